@@ -61,35 +61,36 @@ std::vector<char*> ArgumentsOf(const std::string& program, std::vector<std::stri
 }
 
 // DEL name ...: what DOS answered is shown where the cursor is; the caller goes on either way.
-void DeleteFiles(const std::vector<std::string>& words) {
+int DeleteFiles(const std::vector<std::string>& words) {
   if (words.size() < 2) {
     Print("Required parameter missing", true);
-    return;
+    return ChildNotStarted;
   }
+  int status = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::optional<std::string> path = MapFileName(words[i]);
-    if (!path) {
-      Print("File not found", true);
-      continue;
-    }
-    if (::unlink(path->c_str()) == 0) continue;
-    Print(errno == ENOENT || errno == ENOTDIR ? "File not found" : "Access denied", true);
+    if (path && ::unlink(path->c_str()) == 0) continue;
+    const bool missing = !path || errno == ENOENT || errno == ENOTDIR;
+    Print(missing ? "File not found" : "Access denied", true);
+    status = missing && status != DeleteAccessDenied ? DeleteFileNotFound : DeleteAccessDenied;
   }
+  return status;
 }
 
 }  // namespace
 
-void ChildStart(std::string_view commandLine, [[maybe_unused]] std::source_location here) {
+void ChildStart(std::string_view commandLine, std::source_location here) {
+  ChildStartStatus(commandLine, here);
+}
+
+int ChildStartStatus(std::string_view commandLine, [[maybe_unused]] std::source_location here) {
   std::vector<std::string> words = session::SplitOnBlanks(commandLine);
-  if (words.empty()) return;
-  if (SameWordIgnoringCase(words[0], "DEL")) {
-    DeleteFiles(words);
-    return;
-  }
+  if (words.empty()) return 0;
+  if (SameWordIgnoringCase(words[0], "DEL")) return DeleteFiles(words);
   const std::optional<std::string> program = ProgramFile(words[0]);
   if (!program) {
     Print("Bad command or file name", true);
-    return;
+    return ChildNotStarted;
   }
   std::vector<char*> argv = ArgumentsOf(*program, words);
   PassProductRootOn();
@@ -98,14 +99,21 @@ void ChildStart(std::string_view commandLine, [[maybe_unused]] std::source_locat
   session::SuspendConsole();
   pid_t child = -1;
   const int started = ::posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), environ);
+  int status = 0;
+  pid_t waited = -1;
   if (started == 0) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
   }
   session::ResumeConsole();
 
-  if (started != 0) Print("Bad command or file name", true);
+  if (started != 0) {
+    Print("Bad command or file name", true);
+    return ChildNotStarted;
+  }
+  if (waited < 0) return ChildNotStarted;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : ChildNotStarted;
 }
 
 void ReplaceStart(std::string_view commandLine, std::source_location here) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,30 @@ TEST_F(ProgramStartTest, DelIsBuiltIn) {
     EXPECT_EQ(ScreenText(3, 1, static_cast<int>(std::string(c.shown).size())), c.shown);
   }
   EXPECT_TRUE(fs::exists(base_ / "outside"));
+}
+
+TEST_F(ProgramStartTest, TheStatusOfAStartSaysHowItEnded) {
+  const auto script = [&](const char* name, const char* body) {
+    std::ofstream(base_ / "root" / name) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(base_ / "root" / name, fs::perms::owner_all);
+  };
+  script("ENDSOK", "exit 0");
+  script("ENDS3", "exit 3");
+  script("KILLED", "kill -TERM $$");
+  std::ofstream("VIEJO.ZIP") << "old";
+  fs::create_directory("UNDIR");
+  struct Case {
+    const char* commandLine;
+    int status;
+  };
+  for (const Case& c : {Case{"ENDSOK", 0}, Case{"ENDS3", 3}, Case{"KILLED", 128 + SIGTERM},
+                        Case{"FALTA", ChildNotStarted}, Case{"DEL VIEJO.ZIP", 0},
+                        Case{"DEL VIEJO.ZIP", DeleteFileNotFound}, Case{"DEL UNDIR", DeleteAccessDenied},
+                        Case{"DEL UNDIR NADA.ZIP", DeleteAccessDenied}, Case{"DEL", ChildNotStarted}}) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(ChildStartStatus(c.commandLine), c.status);
+  }
+  EXPECT_TRUE(fs::is_directory("UNDIR"));
 }
 
 TEST_F(ProgramStartTest, AReplacingStartThatCannotStartIsFailure53) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archiver.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -434,193 +434,6 @@ void RunSuperBasicViewer(std::string_view title) {
   ShowItem(title, FieldText(record, 1, 7),
            {FieldText(record, 8, 37),
             "Unidad: " + FieldText(record, 46, 4) + "   Grupo: " + FieldText(record, 45, 1)});
-}
-
-// ---------------------------------------------------------------------------------------------
-// The archiver "Z"
-//
-//   Z NAME PATTERN ...       adds the files of the current directory that match a pattern to the
-//                            archive NAME (".ZIP" when the name has no extension), replacing
-//                            entries of the same name; the archive is created when missing
-//   Z -D NAME PATTERN ...    takes the matching entries out of the archive
-//   Z -&W X:NAME FILE        writes the archive FILE to drive X: as NAME.ZIP (the diskettes)
-//
-// The archive is a plain container of our own: a first line "VKM-Z 1", then for every entry a
-// line "F <name> <size>", the bytes and a line end. Names are plain names (no directory), as
-// everywhere in the system; a pattern matches the way DOS matches ("*" and "?", case-blind).
-
-struct ArchiveEntry {
-  std::string name;
-  std::string bytes;
-};
-
-constexpr std::string_view ArchiveHead = "VKM-Z 1\n";
-
-int ArchiverRefuses(const std::string& message) {
-  std::fprintf(stderr, "Z: %s\n", message.c_str());
-  return 1;
-}
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern.front() != '?' && Upper(pattern.front()) != Upper(name.front())) return false;
-  return WildcardMatch(pattern.substr(1), name.substr(1));
-}
-
-// "DATOS" is "DATOS.ZIP"; a drive stays in front.
-std::string ArchiveName(std::string name) {
-  const std::size_t start = name.size() >= 2 && name[1] == ':' ? 2 : 0;
-  if (name.find('.', start) == std::string::npos) name += ".ZIP";
-  return name;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  return !error;
-}
-
-// The entries of an archive file; false for a file that is not an archive.
-bool ParseArchive(std::string_view bytes, std::vector<ArchiveEntry>& entries) {
-  if (bytes.substr(0, ArchiveHead.size()) != ArchiveHead) return false;
-  std::size_t at = ArchiveHead.size();
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos || bytes.substr(at, 2) != "F ") return false;
-    const std::string_view head = bytes.substr(at + 2, end - at - 2);
-    const std::size_t blank = head.rfind(' ');
-    if (blank == std::string_view::npos || blank == 0) return false;
-    std::size_t size = 0;
-    for (char c : head.substr(blank + 1)) {
-      if (c < '0' || c > '9' || size > bytes.size()) return false;
-      size = size * 10 + static_cast<std::size_t>(c - '0');
-    }
-    // The bytes and their line end must lie inside the file.
-    if (size >= bytes.size() - end - 1 || bytes[end + 1 + size] != '\n') return false;
-    entries.push_back({std::string(head.substr(0, blank)), std::string(bytes.substr(end + 1, size))});
-    at = end + 1 + size + 1;
-  }
-  return true;
-}
-
-std::string ArchiveBytes(const std::vector<ArchiveEntry>& entries) {
-  std::string bytes(ArchiveHead);
-  for (const ArchiveEntry& entry : entries) {
-    bytes += "F " + entry.name + " " + std::to_string(entry.bytes.size()) + "\n" + entry.bytes + "\n";
-  }
-  return bytes;
-}
-
-// The archive's file, refused when the name is not plain.
-bool ArchivePath(const std::string& name, std::string& path) {
-  const std::optional<std::string> mapped = MapFileName(ArchiveName(name));
-  if (!mapped) return false;
-  path = *mapped;
-  return true;
-}
-
-bool LoadArchive(const std::string& path, std::vector<ArchiveEntry>& entries) {
-  std::string bytes;
-  if (!std::filesystem::exists(path)) return true;  // a new archive
-  return ReadWholeFile(path, bytes) && ParseArchive(bytes, entries);
-}
-
-int AddToArchive(const std::string& name, const std::vector<std::string>& patterns) {
-  std::string path;
-  if (!ArchivePath(name, path)) return ArchiverRefuses("not a plain archive name: " + name);
-  std::vector<ArchiveEntry> entries;
-  if (!LoadArchive(path, entries)) return ArchiverRefuses("not an archive: " + name);
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
-    if (!entry.is_regular_file(error)) continue;
-    const std::string file = entry.path().filename().string();
-    if (fs::equivalent(entry.path(), path, error)) continue;  // never the archive itself
-    // A name with a control character is no DOS name, and a line end in it would make the
-    // whole archive unreadable.
-    if (std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }))
-      continue;
-    for (const std::string& pattern : patterns) {
-      if (WildcardMatch(pattern, file)) {
-        files.push_back(file);
-        break;
-      }
-    }
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& file : files) {
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) return ArchiverRefuses("cannot read " + file);
-    auto same = std::find_if(entries.begin(), entries.end(),
-                             [&](const ArchiveEntry& e) { return e.name == file; });
-    if (same != entries.end()) same->bytes = std::move(bytes);
-    else entries.push_back({file, std::move(bytes)});
-  }
-  return WriteWholeFile(path, ArchiveBytes(entries)) ? 0 : ArchiverRefuses("cannot write " + name);
-}
-
-int DeleteFromArchive(const std::string& name, const std::vector<std::string>& patterns) {
-  std::string path;
-  if (!ArchivePath(name, path)) return ArchiverRefuses("not a plain archive name: " + name);
-  if (!std::filesystem::exists(path)) return ArchiverRefuses("no archive " + name);
-  std::vector<ArchiveEntry> entries;
-  if (!LoadArchive(path, entries)) return ArchiverRefuses("not an archive: " + name);
-  std::erase_if(entries, [&](const ArchiveEntry& entry) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& pattern) { return WildcardMatch(pattern, entry.name); });
-  });
-  return WriteWholeFile(path, ArchiveBytes(entries)) ? 0 : ArchiverRefuses("cannot write " + name);
-}
-
-int WriteAcrossDiskettes(const std::string& target, const std::string& source) {
-  std::string to, bytes;
-  const std::optional<std::string> from = MapFileName(source);
-  if (!from || !ArchivePath(target, to)) return ArchiverRefuses("not a plain name");
-  std::vector<ArchiveEntry> entries;
-  if (!ReadWholeFile(*from, bytes) || !ParseArchive(bytes, entries)) {
-    return ArchiverRefuses("no archive " + source);
-  }
-  return WriteWholeFile(to, bytes) ? 0 : ArchiverRefuses("cannot write " + target);
-}
-
-int RunArchiver(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = arguments;
-  std::string option;
-  if (!words.empty() && words.front().starts_with("-")) {
-    option = words.front();
-    for (char& c : option) c = Upper(c);
-    words.erase(words.begin());
-  }
-  if (words.empty()) return ArchiverRefuses("no archive named");
-  const std::string archive = words.front();
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (option.empty()) return AddToArchive(archive, rest);
-  if (option == "-D") return DeleteFromArchive(archive, rest);
-  if (option == "-&W" && rest.size() == 1) return WriteAcrossDiskettes(archive, rest.front());
-  return ArchiverRefuses("unknown command");
 }
 
 // ---------------------------------------------------------------------------------------------

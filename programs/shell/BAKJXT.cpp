@@ -1,7 +1,8 @@
 // BAKJXT: the diskette backup of the data files of the whole family of systems. One instruction
 // screen, "R" to go on or any other key to cancel; then the archiver puts the files of the data
 // directory into "DATOS.ZIP" and writes it across diskettes in drive A:, and a closing box waits
-// for a key. The results of the commands are not read: the closing box follows in every case.
+// for a key. The closing box says the backup ended only when every archive step did; otherwise a
+// box of the same size says that the diskettes hold no usable copy.
 #include <array>
 #include <string>
 #include <string_view>
@@ -24,15 +25,47 @@ namespace {
 
 constexpr int NamesFile = 6;
 
-// The command lines of the backup, run in this order from the data directory.
-constexpr std::array<std::string_view, 5> BackupCommands = {
-    "DEL DATOS.ZIP",
-    "Z DATOS *.VKM *.DWO *.MRG *.QUE",
-    // The work files of the purchasing and point-of-sale side are taken out of the archive again.
-    "Z -D DATOS CHARGE*.QUE DEPT*.QUE FUEL*.QUE ORDER*.QUE TIME*.QUE UBILL*.QUE",
-    "Z -&W A:DATOS DATOS.ZIP",
-    "\\TLQDWO4\\GFEDWO",
+// What the status of a command line says about the copy on the diskettes.
+enum class Outcome {
+  Ignored,   // nothing
+  Deletion,  // a failure, unless there was no file to delete
+  Archiver,  // a failure unless 0 (a missing archiver too)
 };
+
+struct BackupStep {
+  std::string_view commandLine;
+  Outcome outcome;
+};
+
+// The command lines of the backup, run in this order from the data directory, every one of them
+// whatever the others answered.
+constexpr std::array<BackupStep, 5> BackupCommands = {{
+    // An old archive that stayed would bring its entries onto the diskettes.
+    {"DEL DATOS.ZIP", Outcome::Deletion},
+    {"Z DATOS *.VKM *.DWO *.MRG *.QUE", Outcome::Archiver},
+    // The work files of the purchasing and point-of-sale side are taken out of the archive again.
+    {"Z -D DATOS CHARGE*.QUE DEPT*.QUE FUEL*.QUE ORDER*.QUE TIME*.QUE UBILL*.QUE", Outcome::Archiver},
+    {"Z -&W A:DATOS DATOS.ZIP", Outcome::Archiver},
+    {"\\TLQDWO4\\GFEDWO", Outcome::Ignored},
+}};
+
+bool StepFailed(Outcome outcome, int status) {
+  switch (outcome) {
+    case Outcome::Ignored: return false;
+    case Outcome::Deletion: return status != 0 && status != DeleteFileNotFound;
+    case Outcome::Archiver: return status != 0;
+  }
+  return true;
+}
+
+// Runs the five command lines; answers whether the diskettes hold the copy.
+bool RunBackupCommands() {
+  bool copied = true;
+  for (const BackupStep& step : BackupCommands) {
+    if (StepFailed(step.outcome, ChildStartStatus(step.commandLine))) copied = false;
+  }
+  return copied;
+}
 
 void PrintAt(int row, int column, std::string_view text) {
   Locate(row, column);
@@ -96,18 +129,28 @@ std::string AskOnRow24(std::string_view text, std::initializer_list<std::pair<in
   return typed;
 }
 
-void ShowClosingBox() {
+// The closing box, or in its place the box of a backup that did not reach the diskettes.
+void ShowClosingBox(bool copied) {
   Color(15, 7);
   Cls();
   DrawRaisedBox(1, 1, 21, 78);
   DrawSunkenBox(9, 26, 4, 22);
   Color(15, 7);
-  PrintAt(10, 27, " El respaldo terminó. "_cp);
-  PrintAt(11, 27, " Retire el diskette y ");
-  PrintAt(12, 27, " pegue una etiqueta.  ");
-  PrintAt(13, 27, " Fin de proceso Zafru.");
+  if (copied) {
+    PrintAt(10, 27, " El respaldo terminó. "_cp);
+    PrintAt(11, 27, " Retire el diskette y ");
+    PrintAt(12, 27, " pegue una etiqueta.  ");
+    PrintAt(13, 27, " Fin de proceso Zafru.");
+    Color(4, 7);
+    PrintAt(13, 28, "Fin de proceso");
+    return;
+  }
+  PrintAt(10, 27, " Respaldo NO terminó. "_cp);
+  PrintAt(11, 27, " El diskette no sirve.");
+  PrintAt(12, 27, " Revise el diskette y ");
+  PrintAt(13, 27, " repita el proceso.   ");
   Color(4, 7);
-  PrintAt(13, 28, "Fin de proceso");
+  PrintAt(10, 37, "NO terminó"_cp);
 }
 
 void Backup() {
@@ -121,8 +164,8 @@ void Backup() {
     return;
   }
   CloseAllFiles();
-  for (std::string_view command : BackupCommands) ChildStart(command);
-  ShowClosingBox();
+  const bool copied = RunBackupCommands();
+  ShowClosingBox(copied);
   BeepSixTimes();
   AskOnRow24("ENTER continuar ", {{2, "ENTER"}}, 18);
   CloseAllFiles();

@@ -1,14 +1,22 @@
 // BAKJXT end to end over the build's product tree: the instruction screen and its answer, the
-// command lines run in order through the archiver stand-in (stand-ins.log) and what they leave on
-// drive A:, the closing box, and the ways it ends without copying anything.
+// command lines run in order through the archiver stand-in (stand-ins.log), what they leave on
+// drive A: and what `unzip` restores from it, the closing box, the box of a backup that did not
+// reach the diskette, and the ways it ends without copying anything.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/unzip.h"
 #include "menu_session.h"
 
 namespace vkm::testing {
@@ -16,23 +24,7 @@ namespace {
 
 constexpr const char* Backup = "TLQVKM4/BAKJXT";
 
-// The entries of an archive the stand-in wrote: name -> bytes.
-std::map<std::string, std::string> ArchiveEntries(const std::string& bytes) {
-  std::map<std::string, std::string> entries;
-  const std::string head = "VKM-Z 1\n";
-  if (bytes.compare(0, head.size(), head) != 0) return entries;
-  std::size_t at = head.size();
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) break;
-    const std::string line = bytes.substr(at + 2, end - at - 2);
-    const std::size_t blank = line.rfind(' ');
-    const std::size_t size = std::stoul(line.substr(blank + 1));
-    entries[line.substr(0, blank)] = bytes.substr(end + 1, size);
-    at = end + 1 + size + 1;
-  }
-  return entries;
-}
+using Files = std::map<std::string, std::string>;
 
 class BackupRun : public MenuSession {
  protected:
@@ -55,16 +47,57 @@ class BackupRun : public MenuSession {
   // The data set with files of the other systems beside it and the archive of the last backup.
   void BuildWithOtherSystems() {
     Build();
-    for (const char* file : {"NOTAS.DWO", "CLIENT.MRG", "VENTAS.QUE", "CHARGE01.QUE", "dept2.que",
-                             "ORDERS.QUE", "TIMECARD.QUE", "LEAME.TXT"})
+    for (const char* file : {"NOTAS.DWO", "CLIENT.MRG", "cliente.mrg", "VENTAS.QUE", "XCHARGE.QUE", "LEAME.TXT"})
       WriteDataFile(file, std::string("datos de ") + file);
-    WriteDataFile("DATOS.ZIP", "VKM-Z 1\nF VIEJO.VKM 3\nabc\n");
+    for (const char* file : WorkFiles) WriteDataFile(file, std::string("trabajo ") + file);
+    // The archive of an earlier backup, holding a file that is no longer there.
+    fs::remove(data_ / "DATOS.ZIP");
+    WriteDataFile("VIEJO.VKM", "abc");
+    const std::string command = "cd '" + data_.string() + "' && VKM_ROOT='" + std::string(VKM_BUILD_ROOT) +
+                                "' VKM_DRIVE_C='" + driveC_.string() + "' '" + VKM_BUILD_ROOT +
+                                "/Z' DATOS VIEJO.VKM";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::remove(data_ / "VIEJO.VKM");
+    oldArchive_ = DataFile("DATOS.ZIP");
+    ClearLogs();
   }
+
+  // The work files of the purchasing and point-of-sale side that BuildWithOtherSystems writes.
+  static constexpr std::array<const char*, 6> WorkFiles = {"CHARGE01.QUE", "dept2.que", "FUEL.QUE",
+                                                           "ORDERS.QUE", "TIMECARD.QUE", "UBILL9.QUE"};
+
+  // The files of the data directory that a backup must hold, name -> bytes: every ".VKM", ".DWO",
+  // ".MRG" and ".QUE" file but the work files.
+  Files FilesToBackUp() const {
+    Files files;
+    for (const auto& file : fs::directory_iterator(data_)) {
+      const std::string name = file.path().filename().string();
+      std::string extension = file.path().extension().string();
+      for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (extension != ".VKM" && extension != ".DWO" && extension != ".MRG" && extension != ".QUE") continue;
+      if (std::find(WorkFiles.begin(), WorkFiles.end(), name) == WorkFiles.end()) files[name] = DataFile(name);
+    }
+    return files;
+  }
+
+  // What `unzip` restores from drive A:'s archive; nothing when there is none it can read.
+  std::optional<Files> RestoredFromDriveA() { return Unzip(driveA_ / "DATOS.ZIP", dir_ / "restored"); }
 
   std::vector<std::string> LogLines() const { return Lines(ReadWhole(driveC_ / "stand-ins.log")); }
 
   fs::path driveA_;
+  std::string oldArchive_;
 };
+
+// The closing box of a backup that did not reach the diskette, with the wait for a key.
+void ExpectFailureBox(const std::string& screen, const std::string& what) {
+  EXPECT_NE(Row(screen, 10).find(" Respaldo NO terminó. "), std::string::npos) << what << "\n" << screen;
+  EXPECT_NE(Row(screen, 11).find(" El diskette no sirve."), std::string::npos) << what;
+  EXPECT_NE(Row(screen, 12).find(" Revise el diskette y "), std::string::npos) << what;
+  EXPECT_NE(Row(screen, 13).find(" repita el proceso.   "), std::string::npos) << what;
+  EXPECT_EQ(screen.find("El respaldo terminó"), std::string::npos) << what;
+  EXPECT_EQ(Row(screen, 24).substr(0, 17), " ENTER continuar ") << what;
+}
 
 TEST_F(BackupRun, RArchivesTheDataFilesAndWritesThemToDriveA) {
   BuildWithOtherSystems();
@@ -79,21 +112,13 @@ TEST_F(BackupRun, RArchivesTheDataFilesAndWritesThemToDriveA) {
                             "\\TLQDWO4\\GFEDWO " + here,
                         }));
 
-  // The diskette holds the archive of this backup only: the old one was deleted first.
-  const std::string archive = ReadWhole(driveA_ / "DATOS.ZIP");
-  EXPECT_EQ(archive, DataFile("DATOS.ZIP"));
-  const std::map<std::string, std::string> entries = ArchiveEntries(archive);
-  for (const auto& file : fs::directory_iterator(data_)) {
-    const std::string name = file.path().filename().string();
-    if (name.ends_with(".VKM")) EXPECT_EQ(entries.count(name), 1u) << name;
-  }
-  for (const char* kept : {"NOTAS.DWO", "CLIENT.MRG", "VENTAS.QUE", "ARCVKM.VKM", "PSWACC.VKM"})
-    EXPECT_EQ(entries.count(kept), 1u) << kept;
-  for (const char* left : {"CHARGE01.QUE", "dept2.que", "ORDERS.QUE", "TIMECARD.QUE", "LEAME.TXT",
-                           "VIEJO.VKM", "DATOS.ZIP"})
-    EXPECT_EQ(entries.count(left), 0u) << left;
-  EXPECT_EQ(entries.at("NOTAS.DWO"), "datos de NOTAS.DWO");
-  EXPECT_EQ(entries.at("ARCVKM.VKM"), DataFile("ARCVKM.VKM"));
+  // The diskette holds the archive of this backup only (the old one was deleted first), and
+  // `unzip` gives back every file of the data directory that the backup is for, byte for byte.
+  EXPECT_EQ(ReadWhole(driveA_ / "DATOS.ZIP"), DataFile("DATOS.ZIP"));
+  const Files wanted = FilesToBackUp();
+  for (const char* kept : {"NOTAS.DWO", "CLIENT.MRG", "cliente.mrg", "VENTAS.QUE", "XCHARGE.QUE", "ARCVKM.VKM"})
+    EXPECT_EQ(wanted.count(kept), 1u) << kept;
+  EXPECT_EQ(RestoredFromDriveA(), wanted);
 
   ASSERT_EQ(run.snapshots.size(), 3u);
   const std::string& instructions = run.snapshots[0];
@@ -129,7 +154,7 @@ TEST_F(BackupRun, AnyKeyButRCancelsWithNothingRunOrCopied) {
     ASSERT_FALSE(run.snapshots.empty()) << c.key;
     EXPECT_NE(Row(run.snapshots[0], 3).find("Respaldar"), std::string::npos) << c.program;
     EXPECT_EQ(LogLines(), std::vector<std::string>{}) << c.key;
-    EXPECT_EQ(DataFile("DATOS.ZIP"), "VKM-Z 1\nF VIEJO.VKM 3\nabc\n") << c.key;
+    EXPECT_EQ(DataFile("DATOS.ZIP"), oldArchive_) << c.key;
     EXPECT_FALSE(fs::exists(driveA_ / "DATOS.ZIP")) << c.key;
   }
 }
@@ -145,16 +170,79 @@ TEST_F(BackupRun, AComputerDateOutOfRangeShowsTheFirstOfJanuary1993) {
   EXPECT_NE(Row(run.snapshots[0], 2).find("04-Jul-1985"), std::string::npos);
 }
 
-TEST_F(BackupRun, WithoutTheArchiverTheCommandsStillRunInOrderAndTheBoxFollows) {
-  BuildWithOtherSystems();
-  fs::remove(root_ / "Z");
+TEST_F(BackupRun, TheDemoDataRestoredWithUnzipIsTheDataDirectoryByteForByte) {
+  const std::string command = std::string(VKM_BINARY_DIR) + "/tools/vkm-build-data '" + VKM_SOURCE_DIR +
+                              "/tools/demo/demo.txt' '" + data_.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const char* file : WorkFiles) WriteDataFile(file, std::string("trabajo ") + file);
+  WriteDataFile("LEAME.TXT", "no es de los sistemas");
+  // No archive of an earlier backup: the DEL finds nothing, which is no failure.
+  ASSERT_FALSE(fs::exists(data_ / "DATOS.ZIP"));
+
   const ProgramRun run = Run(Backup, "R{Snap}{Enter}");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(LogLines(), std::vector<std::string>{"\\TLQDWO4\\GFEDWO " + fs::canonical(data_).string()});
-  EXPECT_FALSE(fs::exists(data_ / "DATOS.ZIP"));  // the DEL ran all the same
-  EXPECT_FALSE(fs::exists(driveA_ / "DATOS.ZIP"));
   ASSERT_GE(run.snapshots.size(), 1u);
-  EXPECT_NE(Row(run.snapshots[0], 10).find(" El respaldo terminó. "), std::string::npos);
+  EXPECT_NE(Row(run.snapshots[0], 10).find(" El respaldo terminó. "), std::string::npos) << run.snapshots[0];
+
+  const Files wanted = FilesToBackUp();
+  EXPECT_EQ(wanted.count("INSUMDEM.VKM"), 1u);
+  EXPECT_EQ(wanted.count("EXIDEM.DWO"), 1u);
+  EXPECT_EQ(RestoredFromDriveA(), wanted);
+}
+
+// Whatever keeps the archive from reaching the diskette, the five command lines still run in their
+// order, and the closing box says that the backup did not end.
+TEST_F(BackupRun, ABackupThatDidNotReachTheDisketteIsReportedAsFailed) {
+  const std::string here = [&] {
+    fs::create_directories(data_);
+    return fs::canonical(data_).string();
+  }();
+  const std::vector<std::string> allLines = {
+      "Z DATOS *.VKM *.DWO *.MRG *.QUE " + here,
+      "Z -D DATOS CHARGE*.QUE DEPT*.QUE FUEL*.QUE ORDER*.QUE TIME*.QUE UBILL*.QUE " + here,
+      "Z -&W A:DATOS DATOS.ZIP " + here,
+      "\\TLQDWO4\\GFEDWO " + here,
+  };
+  const fs::path notADirectory = dir_ / "state-file";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> lines;  // what the stand-ins note
+  } cases[] = {
+      // The diskette takes no byte: its file is the device that is always full.
+      {"a full diskette",
+       [&] {
+         fs::create_directories(driveA_);
+         fs::create_symlink("/dev/full", driveA_ / "DATOS.ZIP");
+       },
+       allLines},
+      // Drive A: cannot be reached: its directory would lie under a plain file.
+      {"no drive A:",
+       [&] {
+         std::ofstream(notADirectory) << "no es un directorio";
+         ::setenv("XDG_STATE_HOME", notADirectory.c_str(), 1);
+       },
+       allLines},
+      {"no archiver", [&] { fs::remove(root_ / "Z"); }, {allLines.back()}},
+  };
+  for (const auto& c : cases) {
+    BuildWithOtherSystems();
+    c.arrange();
+    const ProgramRun run = Run(Backup, "R{Snap}{Enter}");
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(LogLines(), c.lines) << c.what;
+    EXPECT_NE(DataFile("DATOS.ZIP"), oldArchive_) << c.what;  // the DEL ran
+    ASSERT_GE(run.snapshots.size(), 1u) << c.what;
+    ExpectFailureBox(run.snapshots[0], c.what);
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(driveA_ / "DATOS.ZIP", error))) << c.what;
+
+    // The next case starts from a sound product tree and drive A:.
+    ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+    fs::remove(root_ / "Z");
+    fs::create_symlink(fs::path(VKM_BUILD_ROOT) / "Z", root_ / "Z");
+    fs::remove(driveA_ / "DATOS.ZIP", error);
+  }
 }
 
 TEST_F(BackupRun, AMissingGeneralFileEndsWithTheMessageBeforeAnythingRuns) {

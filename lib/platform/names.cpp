@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/session.h"
+
 namespace vkm {
 
 namespace {
@@ -90,16 +92,6 @@ std::string HomeDirectory() {
   return "/tmp";
 }
 
-// mkdir -p, every directory it creates private to the user.
-void MakeDirectories(const std::string& path) {
-  if (path.empty() || Exists(path)) return;
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-    std::string prefix = path.substr(0, slash);
-    if (!prefix.empty() && !Exists(prefix)) ::mkdir(prefix.c_str(), 0700);
-    if (slash == std::string::npos) break;
-  }
-}
-
 std::string DirectoryOf(const std::string& path) {
   auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -138,6 +130,26 @@ bool IsProgramComponent(std::string_view part) {
 
 }  // namespace
 
+namespace session {
+
+void MakePrivateDirectories(const std::string& path) {
+  if (path.empty() || Exists(path)) return;
+  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    std::string prefix = path.substr(0, slash);
+    if (!prefix.empty() && !Exists(prefix)) ::mkdir(prefix.c_str(), 0700);
+    if (slash == std::string::npos) break;
+  }
+}
+
+std::string StateDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base = (state != nullptr && *state == '/') ? std::string(state)
+                                                         : HomeDirectory() + "/.local/state";
+  return base + "/vkm";
+}
+
+}  // namespace session
+
 std::string DriveDirectory(char letter) {
   if (!IsLetter(letter)) return {};
   letter = ToUpper(letter);
@@ -150,13 +162,10 @@ std::string DriveDirectory(char letter) {
       ::setenv(variable.c_str(), directory.c_str(), 1);
     }
   } else {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base = (state != nullptr && *state == '/') ? std::string(state)
-                                                           : HomeDirectory() + "/.local/state";
-    directory = base + "/vkm/" + char(letter - 'A' + 'a');
+    directory = session::StateDirectory() + "/" + char(letter - 'A' + 'a');
   }
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  MakeDirectories(directory);
+  session::MakePrivateDirectories(directory);
   return directory;
 }
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "platform/console_backend.h"
 #include "platform/failure.h"
@@ -35,6 +36,13 @@ void CloseFiles() {
 }  // namespace
 
 int RunProgram(const std::function<void()>& body) {
+  // Before the console and any file: a drive C: that another session works in is left alone.
+  if (std::string refused; !session::ClaimDriveC(refused)) {
+    std::fprintf(stderr,
+                 "Drive C: %s is in use by another session; give each session its own VKM_DRIVE_C.\n",
+                 refused.c_str());
+    return ExitFatal;
+  }
   CatchEndingSignals();
   int status = ExitNormal;
   try {
@@ -58,6 +66,7 @@ int RunProgram(const std::function<void()>& body) {
     if (status == ExitNormal) status = ExitFatal;
   }
   session::StopConsole();
+  session::ReleaseDriveC();
   return status;
 }
 

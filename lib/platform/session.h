@@ -20,6 +20,22 @@ void StopConsole();
 void SuspendConsole();
 void ResumeConsole();
 
+// drive C: is one session's. Called by RunProgram before the console and before any file: the
+// first program of a session takes a lock on its drive C: (with VKM_DRIVE_C unset the first of
+// c, c2, c3, ... under StateDirectory() that no other session holds, put into VKM_DRIVE_C for
+// the programs it starts), held on a descriptor that survives a replacing start and that the
+// programs it starts inherit, so they use it as theirs; the kernel drops it when the last of
+// them ends, however it ends. Answers false, with the drive's directory in `refused`, when
+// another session holds the C: that VKM_DRIVE_C names: the program must end untouched.
+bool ClaimDriveC(std::string& refused);
+// drive C: this process's hold on it given up (the session's at its first program's end).
+void ReleaseDriveC();
+
+// names: ${XDG_STATE_HOME:-~/.local/state}/vkm, where the per-user defaults lie.
+std::string StateDirectory();
+// names: a directory and those above it that are missing, each made with mode 0700.
+void MakePrivateDirectories(const std::string& path);
+
 // A command line split on blanks and tabs (program start, printer commands); no shell involved.
 std::vector<std::string> SplitOnBlanks(std::string_view line);
 

@@ -1,0 +1,215 @@
+// Drive C: is one session's: two sessions with the default drive take one each, a session on a
+// drive that another holds is refused before it touches a file, the programs a session starts
+// (children and replacing starts) use its drive, and a session that ended, killed or not, frees
+// its drive.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../common/temp_dir.h"
+
+namespace vkm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Helper = VKM_BINARY_DIR "/test-helpers/drive_session_helper";
+
+// One session: the helper started with a pipe on its standard input (its end ends the "hold")
+// and one on its standard output.
+struct Session {
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  std::string pending;
+};
+
+class DriveSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = testing::MakeTempDir("vkm-sessions");
+    ASSERT_FALSE(base_.empty());
+    for (const char* dir : {"root/S", "state", "tmp", "data", "quiet/tmp", "quiet/data"})
+      fs::create_directories(base_ / dir);
+    fs::create_symlink(Helper, base_ / "root" / "S" / "HOLD");
+  }
+  void TearDown() override {
+    for (Session& session : sessions_) End(session);
+    fs::remove_all(base_);
+  }
+
+  std::string Default(int number) const {
+    return (base_ / "state" / "vkm" / (number == 1 ? "c" : "c" + std::to_string(number))).string();
+  }
+
+  // Starts the helper in `mode` as the first program of a new session; `settings` are added to
+  // (or replace) the usual ones.
+  Session& Start(const std::string& mode, const std::vector<std::string>& settings = {},
+                 const fs::path& directory = {}) {
+    std::vector<std::string> environment = {
+        "VKM_ROOT=" + (base_ / "root").string(), "VKM_CONSOLE=headless",
+        "XDG_STATE_HOME=" + (base_ / "state").string(), "TMPDIR=" + (base_ / "tmp").string(),
+        "HOME=" + base_.string(), "PATH=/usr/bin:/bin"};
+    for (const std::string& setting : settings) {
+      const std::string name = setting.substr(0, setting.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      environment.push_back(setting);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = Helper;
+    std::string word = mode;
+    char* argv[] = {program.data(), word.data(), nullptr};
+
+    int in[2], out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (base_ / "errors").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, (directory.empty() ? base_ / "data" : directory).c_str());
+    Session session;
+    EXPECT_EQ(::posix_spawn(&session.pid, Helper, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    session.input = in[1];
+    session.output = out[0];
+    sessions_.push_back(session);
+    return sessions_.back();
+  }
+
+  // The next line the session wrote, without its process number ("hold /dir"); "" when it
+  // ended first.
+  static std::string Line(Session& session) {
+    for (;;) {
+      if (const auto end = session.pending.find('\n'); end != std::string::npos) {
+        std::istringstream words(session.pending.substr(0, end));
+        session.pending.erase(0, end + 1);
+        std::string mode, pid, drive;
+        words >> mode >> pid >> drive;
+        return mode + " " + drive;
+      }
+      pollfd ready{session.output, POLLIN, 0};
+      if (::poll(&ready, 1, 20'000) <= 0) return "(no answer)";
+      char buffer[512];
+      const ssize_t n = ::read(session.output, buffer, sizeof buffer);
+      if (n <= 0) return "";
+      session.pending.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Ends the session's hold and answers its exit status (128 + signal when killed).
+  static int End(Session& session, int signal = 0) {
+    if (session.pid < 0) return -1;
+    if (signal != 0) ::kill(session.pid, signal);
+    ::close(session.input);
+    int status = 0;
+    ::waitpid(session.pid, &status, 0);
+    ::close(session.output);
+    session.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Errors() const { return testing::ReadAll(base_ / "errors"); }
+
+  static std::string Refusal(const std::string& drive) {
+    return "Drive C: " + drive + " is in use by another session; give each session its own VKM_DRIVE_C.\n";
+  }
+
+  fs::path base_;
+  std::deque<Session> sessions_;  // a deque: the references Start answers stay valid
+};
+
+TEST_F(DriveSessions, EachSessionWithTheDefaultTakesTheFirstFreeDrive) {
+  Session& first = Start("hold");
+  EXPECT_EQ(Line(first), "hold " + Default(1));
+  Session& second = Start("hold");
+  EXPECT_EQ(Line(second), "hold " + Default(2));
+  Session& third = Start("hold");
+  EXPECT_EQ(Line(third), "hold " + Default(3));
+
+  // An ended session frees its drive for the next one, whether it ended normally or was killed.
+  EXPECT_EQ(End(first), 0);
+  Session& fourth = Start("hold");
+  EXPECT_EQ(Line(fourth), "hold " + Default(1));
+  EXPECT_EQ(End(second, SIGKILL), 128 + SIGKILL);
+  Session& fifth = Start("hold");
+  EXPECT_EQ(Line(fifth), "hold " + Default(2));
+  EXPECT_EQ(End(fourth, SIGKILL), 128 + SIGKILL);
+  Session& explicitly = Start("hold", {"VKM_DRIVE_C=" + Default(1)});
+  EXPECT_EQ(Line(explicitly), "hold " + Default(1));
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DriveSessions, ASessionOnADriveAnotherHoldsEndsBeforeTouchingAFile) {
+  const std::string shared = (base_ / "shared").string();
+  Session& holder = Start("hold", {"VKM_DRIVE_C=" + shared});
+  EXPECT_EQ(Line(holder), "hold " + shared);
+
+  const fs::path quiet = base_ / "quiet";
+  Session& refused = Start("hold",
+                           {"VKM_DRIVE_C=" + shared, "TMPDIR=" + (quiet / "tmp").string(),
+                            "VKM_SCREEN=" + (quiet / "screen").string(),
+                            "VKM_PRINTER=" + (quiet / "printer").string()},
+                           quiet / "data");
+  EXPECT_EQ(Line(refused), "");  // the program never ran
+  EXPECT_EQ(End(refused), 1);
+  EXPECT_EQ(Errors(), Refusal(shared));
+  // No video page, no snapshot, nothing in its data directory or on the drive.
+  EXPECT_TRUE(fs::is_empty(quiet / "tmp"));
+  EXPECT_TRUE(fs::is_empty(quiet / "data"));
+  EXPECT_FALSE(fs::exists(quiet / "screen"));
+  std::vector<std::string> onDrive;
+  for (const auto& entry : fs::directory_iterator(shared)) onDrive.push_back(entry.path().filename());
+  EXPECT_THAT(onDrive, ::testing::ElementsAre(".vkm-session"));
+
+  // Killed, the holder frees the drive.
+  End(holder, SIGKILL);
+  Session& next = Start("hold", {"VKM_DRIVE_C=" + shared});
+  EXPECT_EQ(Line(next), "hold " + shared);
+}
+
+TEST_F(DriveSessions, TheProgramsASessionStartsUseItsDrive) {
+  // A child started by the session's first program works on the drive its caller chose.
+  Session& caller = Start("child");
+  EXPECT_EQ(Line(caller), "child " + Default(1));
+  EXPECT_EQ(Line(caller), "hold " + Default(1));
+  Session& other = Start("hold", {"VKM_DRIVE_C=" + Default(1)});
+  EXPECT_EQ(End(other), 1);
+  EXPECT_EQ(Errors(), Refusal(Default(1)));
+  Session& beside = Start("hold");
+  EXPECT_EQ(Line(beside), "hold " + Default(2));
+  EXPECT_EQ(End(caller), 0);
+
+  // A replacing start keeps the lock without a gap: the drive stays held until the replacing
+  // program ends.
+  const std::string own = (base_ / "own").string();
+  Session& replacing = Start("replace", {"VKM_DRIVE_C=" + own});
+  EXPECT_EQ(Line(replacing), "replace " + own);
+  EXPECT_EQ(Line(replacing), "hold " + own);
+  Session& late = Start("hold", {"VKM_DRIVE_C=" + own});
+  EXPECT_EQ(End(late), 1);
+  EXPECT_EQ(End(replacing), 0);
+  Session& after = Start("hold", {"VKM_DRIVE_C=" + own});
+  EXPECT_EQ(Line(after), "hold " + own);
+}
+
+}  // namespace
+}  // namespace vkm

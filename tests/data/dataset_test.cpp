@@ -24,6 +24,11 @@ TEST_F(DataSetTest, DemoDataSetOpensAndEveryConceptCosts) {
   const long total = static_cast<long>(Params.groups(6)) * Params.itemsPerGroup(6);
   for (long r = 1; r <= total; ++r) {
     if (!ReadConceptRecord(r) || ConceptBuffer.code().substr(3) == "0001") continue;
+    // The accented names are in code page 437, as the screens show them.
+    if (ConceptBuffer.code() == "6020004") {
+      EXPECT_EQ(ConceptBuffer.description().substr(0, 14), "CAF\x90 CON LECHE");
+      EXPECT_EQ(ConceptBuffer.description().substr(64, 13), "Caf\x82 de grano");
+    }
     ConceptCost c = RollUpConceptCost();
     EXPECT_GT(c.unitCost, 0) << ConceptBuffer.code();
     EXPECT_GT(c.componentCount, 0) << ConceptBuffer.code();

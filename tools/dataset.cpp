@@ -13,6 +13,7 @@
 #include "data/catalog.h"
 #include "data/params.h"
 #include "data/record.h"
+#include "platform/cp437.h"
 
 namespace vkm::dataset {
 
@@ -22,21 +23,35 @@ namespace {
 struct Token {
   std::string key;
   std::string value;
+  bool quoted = false;
 };
+
+// The description is UTF-8 text; the data files hold code page 437, one byte a character, so
+// that the screens show the texts and a typed look-up finds them. A character without a CP437
+// form is refused.
+std::string DataFileText(std::string_view utf8, int lineNumber) {
+  char32_t refused = 0;
+  std::optional<std::string> text = ToCp437Exact(utf8, &refused);
+  if (text) return *text;
+  if (refused == 0xFFFD) throw DescriptionError(lineNumber, "the text is not UTF-8: " + std::string(utf8));
+  throw DescriptionError(lineNumber, "\"" + Utf8Of(refused) + "\" has no code-page-437 form (in " +
+                                         std::string(utf8) + ")");
+}
 
 std::vector<Token> Tokenize(std::string_view line, int lineNumber) {
   std::vector<Token> tokens;
   size_t p = 0;
-  auto readValue = [&](std::string& out) {
-    if (p < line.size() && line[p] == '"') {
+  auto readValue = [&](std::string& out, bool& quoted) {
+    quoted = p < line.size() && line[p] == '"';
+    if (quoted) {
       size_t close = line.find('"', p + 1);
       if (close == std::string_view::npos) throw DescriptionError(lineNumber, "a quote is not closed");
-      out = std::string(line.substr(p + 1, close - p - 1));
+      out = DataFileText(line.substr(p + 1, close - p - 1), lineNumber);
       p = close + 1;
     } else {
       size_t end = p;
       while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-      out = std::string(line.substr(p, end - p));
+      out = DataFileText(line.substr(p, end - p), lineNumber);
       p = end;
     }
   };
@@ -48,11 +63,11 @@ std::vector<Token> Tokenize(std::string_view line, int lineNumber) {
       size_t end = p;
       while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
       if (end < line.size() && line[end] == '=') {
-        t.key = std::string(line.substr(p, end - p));
+        t.key = DataFileText(line.substr(p, end - p), lineNumber);
         p = end + 1;
       }
     }
-    readValue(t.value);
+    readValue(t.value, t.quoted);
     tokens.push_back(std::move(t));
   }
   return tokens;
@@ -214,12 +229,12 @@ class Parser {
     // A point-of-sale line written as it stands, quotes and all.
     if (!indented && (text == "pluline" || text.substr(0, 8) == "pluline ")) {
       current_ = Current::None;
-      d_.pluFiles[pluFile_].push_back(std::string(text.substr(std::min<size_t>(text.size(), 8))));
+      d_.pluFiles[pluFile_].push_back(DataFileText(text.substr(std::min<size_t>(text.size(), 8)), line));
       return;
     }
     std::vector<Token> tokens = Tokenize(text, line);
     if (tokens.empty()) return;
-    if (indented) return Component(tokens, text);
+    if (indented) return Component(tokens);
     current_ = Current::None;
     const std::string& word = tokens[0].value;
     Options o = Split(tokens, 1);
@@ -230,10 +245,10 @@ class Parser {
     else if (word == "percentages") Percentages(o);
     else if (word == "firstline") d_.params.SetText(159, 2, Bare(o, 0));
     else if (word == "systemkey") d_.config.SetText(60, 4, Bare(o, 0));
-    else if (word == "ingredient") Ingredient(tokens, text);
-    else if (word == "basic") Preparation(tokens, text, kind::Basic);
-    else if (word == "superbasic") Preparation(tokens, text, kind::SuperBasic);
-    else if (word == "concept") Concept(tokens, text);
+    else if (word == "ingredient") Ingredient(tokens);
+    else if (word == "basic") Preparation(tokens, kind::Basic);
+    else if (word == "superbasic") Preparation(tokens, kind::SuperBasic);
+    else if (word == "concept") Concept(tokens);
     else if (word == "access") Access(o);
     else if (word == "systemflag") d_.systemFlag = Bare(o, 0);
     else if (word == "workingdate") WorkingDate(o);
@@ -241,8 +256,8 @@ class Parser {
     else if (word == "without") d_.missing.push_back(Bare(o, 0));
     else if (word == "plu") Plu(o);
     else if (word == "plufile") PluFile(o);
-    else if (word == "plulink") PluLink(tokens, text);
-    else if (word == "stock") Stock(tokens, text);
+    else if (word == "plulink") PluLink(tokens);
+    else if (word == "stock") Stock(tokens);
     else throw DescriptionError(line, "unknown line: " + word);
   }
 
@@ -252,12 +267,6 @@ class Parser {
   std::string Bare(const Options& o, size_t i) {
     if (i >= o.bare.size()) throw DescriptionError(line_, "a value is missing");
     return o.bare[i];
-  }
-
-  // Whether the first bare token after the keyword was written in quotes.
-  static bool QuotedAt(std::string_view text, const std::string& value) {
-    size_t at = text.find('"' + value + '"');
-    return at != std::string_view::npos;
   }
 
   void Company(const Options& o) {
@@ -317,9 +326,9 @@ class Parser {
     if (o.values.count("vat")) d_.params.SetSingle(153, static_cast<float>(Number(o.values.at("vat"), line_)));
   }
 
-  std::string ItemCode(const std::vector<Token>& tokens, std::string_view text, char kindDigit) {
+  std::string ItemCode(const std::vector<Token>& tokens, char kindDigit) {
     if (tokens.size() < 2) throw DescriptionError(line_, "the item's code is missing");
-    std::string code = Code(tokens[1], line_, QuotedAt(text, tokens[1].value));
+    std::string code = Code(tokens[1], line_, tokens[1].quoted);
     if (code[0] != kindDigit) {
       throw DescriptionError(line_, std::string("the code of this item starts with ") + kindDigit);
     }
@@ -332,11 +341,11 @@ class Parser {
     return it == o.values.end() ? 0 : static_cast<unsigned char>(WholeNumber(it->second, line, 0, 255));
   }
 
-  void Ingredient(const std::vector<Token>& tokens, std::string_view text) {
+  void Ingredient(const std::vector<Token>& tokens) {
     if (tokens.size() < 2 || tokens[1].value.empty() || (tokens[1].value[0] < '1' || tokens[1].value[0] > '3')) {
       throw DescriptionError(line_, "an ingredient code starts with 1, 2 or 3");
     }
-    std::string code = ItemCode(tokens, text, tokens[1].value[0]);
+    std::string code = ItemCode(tokens, tokens[1].value[0]);
     Options o = Split(tokens, 2);
     CheckKnown(o, {"unit", "price", "analysis-unit", "analysis-price", "date", "factor", "status"}, line_);
     IngredientRecord r;
@@ -358,8 +367,8 @@ class Parser {
     d_.ingredients[code] = r;
   }
 
-  void Preparation(const std::vector<Token>& tokens, std::string_view text, int k) {
-    std::string code = ItemCode(tokens, text, static_cast<char>('0' + k));
+  void Preparation(const std::vector<Token>& tokens, int k) {
+    std::string code = ItemCode(tokens, static_cast<char>('0' + k));
     Options o = Split(tokens, 2);
     CheckKnown(o, {"unit", "group", "status"}, line_);
     PreparationRecord r;
@@ -380,8 +389,8 @@ class Parser {
     current_ = k == kind::Basic ? Current::Basic : Current::SuperBasic;
   }
 
-  void Concept(const std::vector<Token>& tokens, std::string_view text) {
-    std::string code = ItemCode(tokens, text, '6');
+  void Concept(const std::vector<Token>& tokens) {
+    std::string code = ItemCode(tokens, '6');
     Options o = Split(tokens, 2);
     CheckKnown(o, {"unit", "group", "type", "price", "labour", "ideal1", "ideal2", "line2", "line3", "status"}, line_);
     ConceptRecord r;
@@ -408,7 +417,7 @@ class Parser {
   }
 
   // An indented line: one component of the item above it.
-  void Component(const std::vector<Token>& tokens, std::string_view text) {
+  void Component(const std::vector<Token>& tokens) {
     size_t at = 0;
     int list = 1;
     ComponentList* target = nullptr;
@@ -432,7 +441,7 @@ class Parser {
     }
     target = &*holder;
     if (tokens.size() < at + 2) throw DescriptionError(line_, "a component line holds a code and a quantity");
-    std::string code = Code(tokens[at], line_, QuotedAt(text, tokens[at].value));
+    std::string code = Code(tokens[at], line_, tokens[at].quoted);
     float quantity = static_cast<float>(Number(tokens[at + 1].value, line_));
     int slot = target->used() + 1;
     if (slot > target->slots()) throw DescriptionError(line_, "the list is full");
@@ -533,18 +542,18 @@ class Parser {
   }
 
   // plulink CONCEPT PLU: the PLU in the concept's record of the PLU link file.
-  void PluLink(const std::vector<Token>& tokens, std::string_view text) {
+  void PluLink(const std::vector<Token>& tokens) {
     if (tokens.size() != 3) throw DescriptionError(line_, "a PLU link names a concept and a PLU");
-    std::string code = Code(tokens[1], line_, QuotedAt(text, tokens[1].value));
+    std::string code = Code(tokens[1], line_, tokens[1].quoted);
     if (code[0] != '6') throw DescriptionError(line_, "a PLU is linked to a concept (6-GG-NNNN)");
     if (tokens[2].value.size() > 5) throw DescriptionError(line_, "a PLU has at most 5 characters");
     d_.pluLinks.push_back({code, tokens[2].value, line_});
   }
 
   // stock INGREDIENT FLAGS: the branch flags of the ingredient's stock record.
-  void Stock(const std::vector<Token>& tokens, std::string_view text) {
+  void Stock(const std::vector<Token>& tokens) {
     if (tokens.size() != 3) throw DescriptionError(line_, "a stock line names an ingredient and its branch flags");
-    std::string code = Code(tokens[1], line_, QuotedAt(text, tokens[1].value));
+    std::string code = Code(tokens[1], line_, tokens[1].quoted);
     if (code[0] < '1' || code[0] > '3') throw DescriptionError(line_, "an ingredient code starts with 1, 2 or 3");
     if (tokens[2].value.size() > 20) throw DescriptionError(line_, "the branch flags are at most 20 characters");
     d_.stock.push_back({code, tokens[2].value, line_});
@@ -619,11 +628,11 @@ class Catalogue {
   Record& at(long number) { return records_[static_cast<size_t>(number - 1)]; }
   long size() const { return static_cast<long>(records_.size()); }
 
-  void Write(const std::filesystem::path& path) const {
-    std::vector<char> bytes;
+  std::string Bytes() const {
+    std::string bytes;
     bytes.reserve(records_.size() * Record::Length);
-    for (const Record& r : records_) bytes.insert(bytes.end(), r.raw.begin(), r.raw.end());
-    WriteFile(path, bytes.data(), bytes.size());
+    for (const Record& r : records_) bytes.append(r.raw.begin(), r.raw.end());
+    return bytes;
   }
 
  private:
@@ -651,11 +660,16 @@ bool Skipped(const Description& d, const std::string& name) {
   return std::find(d.missing.begin(), d.missing.end(), name) != d.missing.end();
 }
 
+// Every file is made and checked before the first one is written, so that a description that
+// fails leaves no partial data set behind.
 void WriteAll(const Description& d, const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
   const ParameterRecord& p = d.params;
+  std::vector<std::pair<std::string, std::string>> output;  // file name and bytes, in order
   auto put = [&](const std::string& name, const char* data, size_t size) {
-    if (!Skipped(d, name)) WriteFile(dir / name, data, size);
+    if (!Skipped(d, name)) output.emplace_back(name, std::string(data, size));
+  };
+  auto putCatalogue = [&](const std::string& name, const auto& catalogue) {
+    if (!Skipped(d, name)) output.emplace_back(name, catalogue.Bytes());
   };
   put("ARCVKM.VKM", p.raw.data(), p.raw.size());
 
@@ -677,12 +691,12 @@ void WriteAll(const Description& d, const std::filesystem::path& dir) {
   }
   std::array<std::string, 6> names;
   for (int n = 1; n <= 6; ++n) names[n - 1] = Trimmed(p.dataFileName(n));
-  if (!Skipped(d, names[0])) ingredients.Write(dir / names[0]);
+  putCatalogue(names[0], ingredients);
   put(names[1], d.config.raw.data(), d.config.raw.size());
-  if (!Skipped(d, names[2])) basics.Write(dir / names[2]);
-  if (!Skipped(d, names[3])) concepts.Write(dir / names[3]);
+  putCatalogue(names[2], basics);
+  putCatalogue(names[3], concepts);
   put(names[4], "", 0);
-  if (!Skipped(d, names[5])) superBasics.Write(dir / names[5]);
+  putCatalogue(names[5], superBasics);
 
   // The shell's general-files record: files 1, 3, 4, 5, 2, 6.
   FixedRecord<72> talque;
@@ -785,6 +799,9 @@ void WriteAll(const Description& d, const std::filesystem::path& dir) {
     std::copy(r.bytes.begin(), r.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
   }
   for (const auto& [name, bytes] : files) put(name, bytes.data(), bytes.size());
+
+  std::filesystem::create_directories(dir);
+  for (const auto& [name, bytes] : output) WriteFile(dir / name, bytes.data(), bytes.size());
 }
 
 }  // namespace

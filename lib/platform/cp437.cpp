@@ -123,13 +123,37 @@ int UnicodeToCp437(char32_t code) {
   return -1;
 }
 
-std::string ToCp437(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+// Appends the CP437 form of `utf8` to `out`; a character without one becomes "?", or, when
+// `refused` is given, ends the conversion and is stored there. False when it was refused.
+bool AppendCp437(std::string_view utf8, std::string& out, char32_t* refused) {
+  out.reserve(out.size() + utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const int byte = UnicodeToCp437(DecodeUtf8(utf8, pos));
+    const char32_t code = DecodeUtf8(utf8, pos);
+    const int byte = UnicodeToCp437(code);
+    if (byte < 0 && refused) {
+      *refused = code;
+      return false;
+    }
     out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return true;
+}
+}  // namespace
+
+std::string ToCp437(std::string_view utf8) {
+  std::string out;
+  AppendCp437(utf8, out, nullptr);
+  return out;
+}
+
+std::optional<std::string> ToCp437Exact(std::string_view utf8, char32_t* refused) {
+  std::string out;
+  char32_t code = 0;
+  if (!AppendCp437(utf8, out, &code)) {
+    if (refused) *refused = code;
+    return std::nullopt;
   }
   return out;
 }

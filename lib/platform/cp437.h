@@ -2,6 +2,7 @@
 // Program texts are written in UTF-8 in the source and turned into CP437 with "..."_cp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace vkm {
 
 // UTF-8 to CP437; a character with no CP437 form becomes "?".
 std::string ToCp437(std::string_view utf8);
+// UTF-8 to CP437 when every character has a CP437 form; otherwise nothing, and `refused` (when
+// given) is the first character without one (U+FFFD for bytes that are not UTF-8).
+std::optional<std::string> ToCp437Exact(std::string_view utf8, char32_t* refused = nullptr);
 // CP437 to UTF-8 (the box-drawing and accented characters as Unicode).
 std::string FromCp437(std::string_view cp437);
 // The Unicode code point of one CP437 byte.

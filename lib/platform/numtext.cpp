@@ -2,7 +2,7 @@
 //
 // The rules settled here (every report, list and spreadsheet file depends on them):
 //
-// STR$ / PRINT / WRITE #
+// STR$ / PRINT
 //   - A single is rounded to 7 significant digits, half up on the exact binary value; a double
 //     is written with the fewest digits that give it back exactly when that takes at most 16,
 //     else rounded to 16 the same way (8.7 stays 8.7, 1/3 gives .3333333333333333); trailing
@@ -16,8 +16,15 @@
 //   - The exponent form is the first digit, a point and the other digits when there are any, "E"
 //     for a single or "D" for a double, the sign and at least two exponent digits.
 //   - No zero before the point (".5"); a blank before a number >= 0 and "-" before a negative
-//     one; 0 and -0 are " 0". PRINT adds one blank after the number; WRITE # leaves out the
-//     blank before it.
+//     one; 0 and -0 are " 0". PRINT adds one blank after the number.
+//
+// Spreadsheet items (WriteSingle, WriteDouble)
+//   - The same digits as STR$ (7 for a single, up to 16 for a double), but never an exponent: a
+//     spreadsheet reads "6.286563216930677D-02" as text and leaves it out of its sums. So
+//     .06286563216930677, .00000001 for 1E-08, 12345680 for the single 12345678 and every digit
+//     before the point of a large double (1D+16 is 10000000000000000).
+//   - No blank before the number, "-" before a negative one, no zero before the point; 0 and -0
+//     are "0".
 //   - Infinities and NaNs never come out of the system's arithmetic; a damaged stored value that
 //     holds one is shown as "INF" or "NAN" with its sign position, so it stands out.
 //
@@ -178,28 +185,49 @@ bool ShortestDigits(double value, int limit, Decimal& d) {
   return true;
 }
 
-std::string StrNumber(double value, int precision, char exponentLetter) {
-  const std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
-  if (std::isnan(value)) return sign + "NAN";
-  if (std::isinf(value)) return sign + "INF";
-  // A double shows as many digits as it needs, up to 16: an amount rounded to cents is 8.7, not
-  // the 8.699999999999999 of its binary value; a single is rounded to its 7 digits.
+// The significant digits of |value| (finite): a double shows as many digits as it needs, up to
+// 16: an amount rounded to cents is 8.7, not the 8.699999999999999 of its binary value; a single
+// is rounded to its 7 digits.
+Decimal NumberDigits(double value, int precision) {
   Decimal d;
   if (precision < 16 || value == 0 || !ShortestDigits(value, precision, d)) {
     d = RoundSignificant(value, precision);
   }
+  return d;
+}
+
+// d (not zero) without an exponent: no zero before the point, zeros up to the point of a whole
+// number.
+std::string FixedText(const std::string& sign, const Decimal& d) {
+  const int k = static_cast<int>(d.digits.size());
+  const int p = d.pointPos;
+  if (p <= 0) return sign + "." + std::string(-p, '0') + d.digits;
+  if (p < k) return sign + d.digits.substr(0, p) + "." + d.digits.substr(p);
+  return sign + d.digits + std::string(p - k, '0');
+}
+
+std::string StrNumber(double value, int precision, char exponentLetter) {
+  const std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
+  if (std::isnan(value)) return sign + "NAN";
+  if (std::isinf(value)) return sign + "INF";
+  const Decimal d = NumberDigits(value, precision);
   if (d.digits.empty()) return " 0";
   const int k = static_cast<int>(d.digits.size());
   const int p = d.pointPos;
   const int places = k - p;
-  if (p <= precision && places <= precision) {
-    if (p <= 0) return sign + "." + std::string(-p, '0') + d.digits;
-    if (p < k) return sign + d.digits.substr(0, p) + "." + d.digits.substr(p);
-    return sign + d.digits + std::string(p - k, '0');
-  }
+  if (p <= precision && places <= precision) return FixedText(sign, d);
   std::string text = sign + d.digits.substr(0, 1);
   if (k > 1) text += "." + d.digits.substr(1);
   return text + ExponentText(exponentLetter, p - 1);
+}
+
+// The spreadsheet form: the digits of STR$, always without an exponent, no blank before them.
+std::string PlainNumber(double value, int precision) {
+  const std::string sign = std::signbit(value) && value != 0 ? "-" : "";
+  if (std::isnan(value)) return sign + "NAN";
+  if (std::isinf(value)) return sign + "INF";
+  const Decimal d = NumberDigits(value, precision);
+  return d.digits.empty() ? "0" : FixedText(sign, d);
 }
 
 // The whole part of d as digits (empty when it is 0) and `places` digits after the point.
@@ -297,8 +325,8 @@ std::string WithoutSignBlank(std::string text) {
 }
 }  // namespace
 
-std::string WriteSingle(float value) { return WithoutSignBlank(StrSingle(value)); }
-std::string WriteDouble(double value) { return WithoutSignBlank(StrDouble(value)); }
+std::string WriteSingle(float value) { return PlainNumber(value, 7); }
+std::string WriteDouble(double value) { return PlainNumber(value, 16); }
 
 std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
   Field field;
@@ -306,7 +334,8 @@ std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValu
     // No digit position at all: the numbers do not fit.
     std::string text(picture);
     for (const UsingValue& v : values) {
-      text += "%" + (v.single ? WriteSingle(static_cast<float>(v.value)) : WriteDouble(v.value));
+      text += "%" + WithoutSignBlank(v.single ? StrSingle(static_cast<float>(v.value))
+                                              : StrDouble(v.value));
     }
     return text;
   }

@@ -1,5 +1,5 @@
-// The number text of the BASIC run time: STR$ and PRINT of singles and doubles, the WRITE form
-// used in spreadsheet files, PRINT USING pictures and VAL.
+// The number text of the BASIC run time: STR$ and PRINT of singles and doubles, the plain
+// decimal form of spreadsheet files, PRINT USING pictures and VAL.
 #pragma once
 
 #include <concepts>
@@ -19,7 +19,8 @@ std::string StrDouble(double value);
 std::string PrintSingle(float value);
 std::string PrintDouble(double value);
 
-// WRITE # form of a number: the STR$ digits without the leading blank.
+// A number item of a spreadsheet file: the STR$ digits, always in plain decimal (no exponent at
+// any magnitude: .06286563216930677, 10000000000000000), without a leading blank; -0 is "0".
 std::string WriteSingle(float value);
 std::string WriteDouble(double value);
 

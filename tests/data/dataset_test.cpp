@@ -24,6 +24,11 @@ TEST_F(DataSetTest, DemoDataSetOpensAndEveryConceptCosts) {
   const long total = static_cast<long>(Params.groups(6)) * Params.itemsPerGroup(6);
   for (long r = 1; r <= total; ++r) {
     if (!ReadConceptRecord(r) || ConceptBuffer.code().substr(3) == "0001") continue;
+    // The accented names are in code page 437, as the screens show them.
+    if (ConceptBuffer.code() == "6020004") {
+      EXPECT_EQ(ConceptBuffer.description().substr(0, 14), "CAF\x90 CON LECHE");
+      EXPECT_EQ(ConceptBuffer.description().substr(64, 13), "Caf\x82 de grano");
+    }
     ConceptCost c = RollUpConceptCost();
     EXPECT_GT(c.unitCost, 0) << ConceptBuffer.code();
     EXPECT_GT(c.componentCount, 0) << ConceptBuffer.code();
@@ -80,15 +85,54 @@ TEST_F(DataSetTest, BadLinesAreReportedWithTheirLineNumber) {
       {"limits raw=2x3\nstock 1-01-0004 1\n", 2},                  // outside the limits
       {"limits raw=2x3\nstock 4-01-0001 1\n", 2},                  // not an ingredient
       {"limits raw=2x3\nstock 1-01-0001 111111111111111111111\n", 2},  // 21 branches
+      // texts without a code-page-437 form, and bytes that are not UTF-8
+      {"limits raw=2x3\ningredient 1-01-0002 \"JAMÓN\" unit=KG\n", 2},
+      {"limits raw=2x3\ningredient 1-01-0002 \"SAL\" unit=K€\n", 2},
+      {"limits concept=1x3\nconcept 6-01-0002 \"CAFE\" line2=\"Café ☕\"\n", 2},
+      {"limits raw=1x1\n\nplu 11 \"PIÑA\" short=ÁGUA\n", 3},
+      {"limits raw=1x1\npluline 1,P11,\"N✓\"\n", 2},
+      {"company \"CAF\xC9\"\n", 1},  // Latin-1, not UTF-8
+      {"access 30 text=\"Básicos\" code=A\u2019B\n", 1},
   };
   for (auto c : cases) {
+    fs::remove_all(data());
     try {
       dataset::Build(c.text, data());
       ADD_FAILURE() << "built: " << c.text;
     } catch (const dataset::DescriptionError& e) {
       EXPECT_EQ(e.line(), c.line) << c.text << e.what();
     }
+    // Nothing of a refused description is written, not even the files before its fault.
+    EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data())) << c.text;
   }
+}
+
+// Texts are stored in code page 437, one byte a character, so that the screens show them and a
+// typed look-up finds them; each field keeps its width in bytes. Comments may hold anything.
+TEST_F(DataSetTest, TextsAreWrittenInCodePage437) {
+  const std::string company = std::string(34, 'A') + "É";  // 35 characters, 36 bytes of UTF-8
+  dataset::Build("company \"" + company + R"("  # ✓ the longest name
+limits raw=1x2 concept=1x2
+files INSU.VKM EMPR.VKM BASI.VKM CONC.VKM DAT5.VKM SUPE.VKM
+ingredient 1-01-0002 "Jamón serrano" unit=KG price=420
+concept 6-01-0002 "CAFÉ CON LECHE" line2="Básicos" unit=TAZA
+access 30 menu=CC-01 text="Conceptos analítico" program=CC1VKM
+plu 11 "PIÑA COLADA" short=PIÑA
+pluline 2,P12,"NAÑO"
+)", data());
+  const std::string params = ReadAll(data() / "ARCVKM.VKM");
+  EXPECT_EQ(params.substr(6, 35), std::string(34, 'A') + "\x90");
+  EXPECT_EQ(params.substr(2, 2), std::string("\x23\x00", 2));  // its length in characters
+  const std::string ingredient = ReadAll(data() / "INSU.VKM").substr(123, 123);
+  EXPECT_EQ(ingredient.substr(8, 45 + 4), "Jam\xA2n serrano" + std::string(32, ' ') + "KG  ");
+  const std::string conceptRecord = ReadAll(data() / "CONC.VKM").substr(673, 673);
+  EXPECT_EQ(conceptRecord.substr(8, 64), "CAF\x90 CON LECHE" + std::string(50, ' '));
+  EXPECT_EQ(conceptRecord.substr(72, 8), "B\xA0sicos ");
+  EXPECT_EQ(ReadAll(data() / "PSWACC.VKM").substr(29 * 43 + 8, 30),
+            "Conceptos anal\xA1tico           ");
+  const std::string plu = ReadAll(data() / "ASC-B");
+  EXPECT_NE(plu.find(",\"NPI\xA5" "A COLADA\",\"CPI\xA5" "A\","), std::string::npos) << plu;
+  EXPECT_NE(plu.find("\r\n2,P12,\"NA\xA5O\"\r\n"), std::string::npos) << plu;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vkm {
@@ -42,6 +43,27 @@ TEST(Cp437, TextWithoutACp437FormBecomesQuestionMarks) {
   EXPECT_EQ(ToCp437("\xC0\xAF"), "?");           // overlong form of "/"
   EXPECT_EQ(ToCp437("\t\r"), "\t\r");            // control characters stay what they are
   EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+}
+
+// The exact form refuses instead: a text written to a data file is either all CP437 or not
+// written at all.
+TEST(Cp437, ExactConversionRefusesTheFirstCharacterWithoutAForm) {
+  EXPECT_EQ(ToCp437Exact("PIÑA Y CAFÉ"), std::optional<std::string>("PI\xA5" "A Y CAF\x90"));
+  EXPECT_EQ(ToCp437Exact(""), std::optional<std::string>(""));
+  const struct {
+    const char* utf8;
+    char32_t refused;
+  } cases[] = {
+      {"JAMÓN", U'Ó'},  // no capital O with an accent in the code page
+      {"5 €", U'€'},
+      {"a\xFF" "b", 0xFFFD},  // not UTF-8
+      {"\xC3", 0xFFFD},       // cut short
+  };
+  for (const auto& c : cases) {
+    char32_t refused = 0;
+    EXPECT_EQ(ToCp437Exact(c.utf8, &refused), std::nullopt) << c.utf8;
+    EXPECT_EQ(refused, c.refused) << c.utf8;
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 struct SingleCase {
   float value;
-  const char* str;
+  std::string str;
 };
 
 TEST(NumText, StrOfSingles) {
@@ -52,7 +52,7 @@ TEST(NumText, StrOfSingles) {
 
 struct DoubleCase {
   double value;
-  const char* str;
+  std::string str;
 };
 
 TEST(NumText, StrOfDoubles) {
@@ -88,17 +88,63 @@ TEST(NumText, StrOfDoubles) {
   }
 }
 
-TEST(NumText, PrintAddsABlankAndWriteDropsTheSignBlank) {
+TEST(NumText, PrintAddsABlank) {
   EXPECT_EQ(PrintSingle(.5f), " .5 ");
   EXPECT_EQ(PrintSingle(-.5f), "-.5 ");
   EXPECT_EQ(PrintDouble(62), " 62 ");
-  EXPECT_EQ(WriteSingle(.5f), ".5");
-  EXPECT_EQ(WriteSingle(-.5f), "-.5");
-  EXPECT_EQ(WriteSingle(-0.0f), "0");
-  EXPECT_EQ(WriteSingle(99.99f), "99.99");
-  EXPECT_EQ(WriteDouble(100 * (1 + 16.0 / 100)), "116");
-  EXPECT_EQ(WriteDouble(-1234.5678), "-1234.5678");
-  EXPECT_EQ(WriteDouble(1E+16), "1D+16");
+}
+
+// Spreadsheet items: the digits of STR$ in plain decimal at every magnitude, for a spreadsheet
+// reads an exponent form such as 6.286563216930677D-02 as text and leaves it out of its sums.
+TEST(NumText, SpreadsheetItemsArePlainDecimal) {
+  const SingleCase singles[] = {
+      {.5f, ".5"},
+      {-.5f, "-.5"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {99.99f, "99.99"},
+      {35.3f, "35.3"},
+      {1.0f / 3, ".3333333"},
+      {.01234567f, ".01234567"},  // STR$: 1.234567E-02
+      {-.01234567f, "-.01234567"},
+      {1E-07f, ".0000001"},
+      {1E-08f, ".00000001"},  // STR$: 1E-08
+      {1.5E-07f, ".00000015"},
+      {12345678.0f, "12345680"},  // seven digits, then zeros up to the point
+      {1E+07f, "10000000"},
+      {-1E+07f, "-10000000"},
+      {16777217.0f, "16777220"},
+      {1E+38f, "1" + std::string(38, '0')},
+  };
+  for (const SingleCase& c : singles) {
+    EXPECT_EQ(WriteSingle(c.value), c.str) << c.value;
+  }
+  const DoubleCase doubles[] = {
+      {.5, ".5"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {100 * (1 + 16.0 / 100), "116"},
+      {-1234.5678, "-1234.5678"},
+      {87.34559999999999, "87.34559999999999"},
+      {6.286563216930677E-02, ".06286563216930677"},  // STR$: 6.286563216930677D-02
+      {-6.286563216930677E-02, "-.06286563216930677"},
+      {6.377072266395642E-04, ".0006377072266395642"},
+      {.05, ".05"},
+      {1E-08, ".00000001"},
+      {1E-17, ".00000000000000001"},
+      {static_cast<double>(0.1f) / 1000, ".0001000000014901161"},
+      {1E+16, "10000000000000000"},
+      {12345678901234567.0, "12345678901234570"},  // sixteen digits, then zeros
+      {-1E+20, "-100000000000000000000"},
+      {1E+100, "1" + std::string(100, '0')},
+      {DBL_MIN, "." + std::string(307, '0') + "2225073858507201"},
+  };
+  for (const DoubleCase& c : doubles) {
+    EXPECT_EQ(WriteDouble(c.value), c.str) << c.value;
+  }
+  // A damaged stored value still stands out.
+  EXPECT_EQ(WriteDouble(-INFINITY), "-INF");
+  EXPECT_EQ(WriteSingle(NAN), "NAN");
 }
 
 TEST(NumText, NonFiniteValuesStandOut) {

@@ -1,6 +1,7 @@
 // CC1VKM end to end: the selection screen and its refusals, the list and its paging, the report
 // run on paper and in the spreadsheet file, the recipe-viewer hand-over and the leaving mark.
 #include <cstring>
+#include <regex>
 
 #include "report_fixture.h"
 
@@ -303,6 +304,25 @@ TEST_F(Cc1vkm, BreakdownWorkedByHand) {
   EXPECT_EQ(lines, expected);
   // Output mode "1": nothing at all reaches the printer.
   EXPECT_TRUE(Printed().empty());
+}
+
+// Amounts below .1 that take the 16 digits of a double are written in plain decimal, never in
+// the exponent form (6.300000250339508D-02) that a spreadsheet reads as text.
+TEST_F(Cc1vkm, SmallAmountsAreWrittenInPlainDecimal) {
+  BuildData(R"(
+ingredient 1-01-0003 "SAL" unit=KG price=0.7
+concept 6-01-0002 "PIZCA" unit=PZA group=A
+  raw 1-01-0003 0.09
+  raw 1-01-0003 0.0001
+)");
+  EXPECT_EQ(Run("CC1VKM", "60100026010002{Enter}{Enter}1{F1}{End}{Esc}"), 0);
+  const auto lines = CrLfLines(DataFile("ConAna.CSV"));
+  ASSERT_GE(lines.size(), 9u);
+  const std::string sal = "\"\",\"1-01-0003\",\"SAL" + std::string(40, ' ') + "\",\"\",";
+  EXPECT_EQ(lines[6], sal + ".09,\"KG  \",.7,0,.06300000250339508,\"\"");
+  EXPECT_EQ(lines[7], sal + ".0001,\"KG  \",.7,0,.00006999999823165125,\"\"");
+  const std::regex exponent("[0-9.][DE][-+]?[0-9]");
+  for (const std::string& line : lines) EXPECT_FALSE(std::regex_search(line, exponent)) << line;
 }
 
 // A quantity too wide for its picture is printed in full after a "%"; the unit then follows it

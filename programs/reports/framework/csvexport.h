@@ -29,8 +29,9 @@ struct Whole {
 using CsvItem = std::variant<csv::Text, csv::Single, csv::Double, csv::Whole>;
 
 // One item of the file as it is written: a text quoted, with a double quote inside it doubled so
-// that it cannot end the item early; a number without a leading blank, with no leading zero
-// (.5), up to 7 significant digits for a single and 16 for a double.
+// that it cannot end the item early; a number in plain decimal at every magnitude (never an
+// exponent form, which a spreadsheet reads as text), without a leading blank, with no leading
+// zero (.5), up to 7 significant digits for a single and 16 for a double.
 std::string CsvItemText(const CsvItem& item);
 
 // The row of items joined by commas, without the line end.

@@ -71,10 +71,10 @@ struct PosPluProblem {
   std::string reason;  // short, for the message line
 };
 
-// A pass over "ASC-B". Every line is checked on its own: it must hold exactly 28 items, and the
-// PLU, the codes and the prices must fit their characters (a longer one would be cut into another
-// value); the names are cut to their width. Blank lines are passed over. Damaged lines are counted
-// and skipped.
+// A pass over "ASC-B". Every line is checked on its own: it must hold exactly 28 items and a PLU of
+// at most five characters. Every other item is taken as its characters are cut (a longer one gives
+// its first characters, a shorter one what it holds). Blank lines are passed over. Damaged lines
+// are counted and skipped.
 class PosPluReader {
  public:
   // Opens "ASC-B" under file number PosPluText. A missing file is failure 53: the standard handler

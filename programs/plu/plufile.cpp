@@ -11,7 +11,6 @@
 #include "platform/program.h"
 #include "screen/errorhandler.h"
 #include "screen/frame.h"
-#include "screen/messages.h"
 #include "screen/savearea.h"
 
 namespace vkm {
@@ -149,12 +148,15 @@ std::string DamagedPluLinesText(const PosPluReader& reader) {
 void ShowDamagedPluLines(const PosPluReader& reader) {
   const std::string text = DamagedPluLinesText(reader);
   if (text.empty()) return;
-  ClearMessageLine();
   Beep();
-  ShowStatusLine(text);
+  Color(15, 7);
+  Locate(25, 1);
+  Print(std::string(80, ' '));
+  Color(0, 7);
+  Locate(25, 2);
+  Print(text);
+  Color(15, 7);
   ParkCursor();
-  InputKeys(1);
-  ClearMessageLine();
 }
 
 void InstallPluErrorHandler() {

@@ -100,8 +100,9 @@ std::string ParsePosPluLine(std::string_view text, PosPluLine& line);
 // The message-line text for the damaged lines of a pass (empty when there were none):
 // " ASC-B: 2 lineas dañadas no se leyeron (linea 14: 27 datos en vez de 28)." (CP437).
 std::string DamagedPluLinesText(const PosPluReader& reader);
-// Shows that text with a beep and waits for a key; row 24 is cleared afterwards. Nothing when the
-// pass found no damaged line.
+// Shows that text with a beep on row 25, under the message line, where the prompts and key lines
+// leave it until the screen under it comes back. No key is awaited and nothing waits: the keys
+// typed next go where they would go without it. Nothing when the pass found no damaged line.
 void ShowDamagedPluLines(const PosPluReader& reader);
 
 // Every good line of "ASC-B" in turn to `take`, the lines read counted with "#####" at row 24

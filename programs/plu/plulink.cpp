@@ -48,7 +48,7 @@ std::string PluLinkFileName() {
 
 std::string PluIndexFileName() {
   const std::string name = ConceptFileName();
-  return name.substr(0, 2) + "PLC" + name.substr(5, 4) + "MRG";
+  return "C:PLC" + name.substr(5, 4) + "MRG";
 }
 
 std::string PluRecipeLink::linkedPlu() const {

@@ -4,16 +4,12 @@
 // not modifiers and the categories above them) and with them (all 99,999 lines), to the list and
 // for the whole run, with the peak memory of the program.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "../common/bench_run.h"
 #include "dataset.h"
 
 namespace {
@@ -21,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Root = fs::temp_directory_path() / "vkm-cc8vkm-bench";
-
-// The benchmark lives in <build>/bench; the programs in <build>/root.
-std::string BuildRoot() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "root").string();
-}
 
 void EnsureData() {
   if (fs::exists(Root / "data" / "ASC-B")) return;
@@ -46,36 +37,6 @@ void EnsureData() {
   }
 }
 
-// Runs CC8VKM with the keys; gives the wall time in seconds, the peak resident size in KB, the
-// processor time and the exit status.
-double RunCc8vkm(const std::string& keys, long& peakKb, double& cpuSeconds, int& exitStatus) {
-  const std::string root = BuildRoot();
-  const std::string path = root + "/TLQVKM4/CC8VKM";
-  fs::remove(Root / "printer.prn");
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir((Root / "data").c_str()) != 0) _exit(127);
-    setenv("VKM_CONSOLE", "headless", 1);
-    setenv("VKM_KEYS", keys.c_str(), 1);
-    setenv("VKM_DRIVE_C", (Root / "c").c_str(), 1);
-    setenv("VKM_PRINTER", (Root / "printer.prn").c_str(), 1);
-    setenv("VKM_ROOT", root.c_str(), 1);
-    unsetenv("VKM_SCREEN");
-    unsetenv("VKM_MACHINE");
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  peakKb = usage.ru_maxrss;
-  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Plu inicial, Plu final, Modificadores (state.range(0): 1 = "SI"), Detalle, the file name by
 // Enter, output mode "2"; then the whole run or only the way to the list (the keys are used up
 // there).
@@ -85,17 +46,16 @@ void Measure(benchmark::State& state, bool wholeRun) {
   const std::string keys = "{Enter}{Enter}" + modifiers + "{Enter}{Enter}2" +
                            (wholeRun ? "{F1}{End}{Esc}" : "");
   for (auto _ : state) {
-    long peak = 0;
-    double cpu = 0;
-    int exitStatus = 0;
-    state.SetIterationTime(RunCc8vkm(keys, peak, cpu, exitStatus));
+    fs::remove(Root / "printer.prn");
+    const auto run = vkm::testing::RunBenchProgram(Root, "TLQVKM4/CC8VKM", keys);
     // 0 after the whole run; 3 when the keys are used up at the list.
-    if (exitStatus != (wholeRun ? 0 : 3)) {
+    if (run.exitStatus != (wholeRun ? 0 : 3)) {
       state.SkipWithError("CC8VKM did not reach its end");
       break;
     }
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
-    state.counters["cpu_s"] = cpu;
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024;
+    state.counters["cpu_s"] = run.cpuSeconds;
   }
 }
 

@@ -68,7 +68,7 @@ inline constexpr std::array<std::string_view, 4> PluLevelNames = {"SUPERCATEGORI
 // the items of the next PLU.
 struct PosPluProblem {
   long line = 0;
-  std::string reason;  // short, for the message line
+  std::string reason;  // short, for the notice of the damaged lines
 };
 
 // A pass over "ASC-B". Every line is checked on its own: it must hold exactly 28 items and a PLU of
@@ -97,7 +97,7 @@ class PosPluReader {
 // An empty reason means good.
 std::string ParsePosPluLine(std::string_view text, PosPluLine& line);
 
-// The message-line text for the damaged lines of a pass (empty when there were none):
+// The notice of the damaged lines of a pass (empty when there were none):
 // " ASC-B: 2 lineas dañadas no se leyeron (linea 14: 27 datos en vez de 28)." (CP437).
 std::string DamagedPluLinesText(const PosPluReader& reader);
 // Shows that text with a beep on row 25, under the message line, where the prompts and key lines

@@ -96,9 +96,9 @@ long SortWorkFile(std::string_view code, int fileNumber, std::string_view failur
   const std::string spec = WorkFileSortSpec(file);
   CloseFile(fileNumber);
   int16_t status = 0;
-  int16_t count = 0;
+  int32_t count = 0;
   SortFile(spec, status, count);
-  long records = SortCount(count);
+  const long records = count;
   if (status != 0) {
     Print("", true);
     Print(std::string(failureText) + PrintSingle(static_cast<float>(status)), true);

@@ -11,8 +11,7 @@
 //
 // Statuses: 1 the control text is not of that form (or names a file that may not be used),
 // 2 the input cannot be opened or read, 3 its size is not a whole number of records, 4 the result
-// cannot be written (no room, no permission), 5 the input holds more than 65535 records, which
-// the 16-bit count cannot report.
+// cannot be written (no room, no permission), 5 the input holds more than MaxSortRecords records.
 #include "platform/sortkit.h"
 
 #include <fcntl.h>
@@ -33,8 +32,6 @@
 namespace vkm {
 
 namespace {
-
-constexpr size_t kMaxRecords = 65535;
 
 std::vector<std::string_view> SplitFields(std::string_view text) {
   std::vector<std::string_view> fields;
@@ -265,7 +262,7 @@ std::optional<SortControl> SortControl::Parse(std::string_view text) {
 }
 
 int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
-                       const std::string& outputPath, int16_t& count) {
+                       const std::string& outputPath, int32_t& count) {
   count = 0;
   const int fd = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return sortstatus::FileMissing;
@@ -281,7 +278,7 @@ int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
     return sortstatus::BadRecordLength;
   }
   const size_t records = size / length;
-  if (records > kMaxRecords) {
+  if (records > static_cast<size_t>(MaxSortRecords)) {
     ::close(fd);
     return sortstatus::TooManyRecords;
   }
@@ -313,11 +310,11 @@ int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
     if (::stat(outputPath.c_str(), &target) == 0) mode = target.st_mode;
     if (!ReplaceFile(outputPath, mode, data, length, entries)) return sortstatus::NoRoom;
   }
-  count = static_cast<int16_t>(static_cast<uint16_t>(entries.size()));
+  count = static_cast<int32_t>(entries.size());
   return sortstatus::Sorted;
 }
 
-void SortFile(std::string_view controlText, int16_t& status, int16_t& count) {
+void SortFile(std::string_view controlText, int16_t& status, int32_t& count) {
   count = 0;
   const std::optional<SortControl> control = SortControl::Parse(controlText);
   if (!control) {

@@ -35,17 +35,22 @@ inline constexpr int16_t BadControlText = 1;
 inline constexpr int16_t FileMissing = 2;
 inline constexpr int16_t BadRecordLength = 3;  // the record length does not divide the file
 inline constexpr int16_t NoRoom = 4;           // the result could not be written
-inline constexpr int16_t TooManyRecords = 5;   // more than 65535 records: the count cannot hold them
+inline constexpr int16_t TooManyRecords = 5;   // more than MaxSortRecords records
 }  // namespace sortstatus
 
-// Sorts as the control text says; count is the number of records written (as a 16-bit value:
-// counts above 32767 arrive negative). A failure leaves the input file as it was.
-void SortFile(std::string_view controlText, int16_t& status, int16_t& count);
+// The most records the kit sorts: well above the longest list of the system (a point-of-sale list
+// of every PLU code holds 99,999 lines).
+inline constexpr int32_t MaxSortRecords = 999999;
+
+// Sorts as the control text says; count is the number of records written. The count is held in
+// 32 bits: a list of more than 65,535 records is counted as it is, never cut to 16 bits. A failure
+// leaves the input file as it was.
+void SortFile(std::string_view controlText, int16_t& status, int32_t& count);
 
 // The sort itself on Linux paths (the names of the control text are not used): reads inputPath,
 // writes the sorted records to outputPath (which may be the same file) through a temporary file
 // beside it, renamed over it once complete. Answers the status; count as for SortFile.
 int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
-                       const std::string& outputPath, int16_t& count);
+                       const std::string& outputPath, int32_t& count);
 
 }  // namespace vkm

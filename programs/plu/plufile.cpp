@@ -11,7 +11,6 @@
 #include "platform/program.h"
 #include "screen/errorhandler.h"
 #include "screen/frame.h"
-#include "screen/messages.h"
 #include "screen/savearea.h"
 
 namespace vkm {
@@ -31,13 +30,9 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-// The longest an item may be: its first character that is not part of the value, if it has one,
-// and the characters taken. 0: cut to its width (the names) or not read at all.
-constexpr std::array<std::size_t, PosPluItemCount> MaxItemLength = {
-    0, 6, 0, 0, 2, 4, 1, 4, 1, 1,   // items 1-10
-    0, 0, 0, 0, 0, 0, 0, 0,         // items 11-18, ignored
-    2, 2, 2, 2, 2, 2,               // MOD, RET, IGN, IND, TIP, RES
-    6, 6, 6, 6};                    // PRECIO 1-4
+// Item 2: its leading character and the five characters of the PLU. A longer PLU item is a PLU of
+// another system: cut to five characters it would be taken for another PLU.
+constexpr std::size_t MaxPluItemLength = 6;
 
 void ParkCursor() {
   Locate(23, 2);
@@ -93,11 +88,8 @@ std::string ParsePosPluLine(std::string_view text, PosPluLine& line) {
   if (items.size() != PosPluItemCount) {
     return std::to_string(items.size()) + " datos en vez de 28";
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (MaxItemLength[i] != 0 && items[i].size() > MaxItemLength[i]) {
-      return i == 1 ? "PLU de mas de 5 cifras" : "dato " + std::to_string(i + 1) + " muy largo";
-    }
-  }
+  // Every other item is taken as its characters are cut: a longer one gives its first characters.
+  if (items[1].size() > MaxPluItemLength) return "PLU de mas de 5 cifras";
   for (std::size_t i = 0; i < items.size(); ++i) line.items[i] = std::move(items[i]);
   return {};
 }
@@ -156,12 +148,15 @@ std::string DamagedPluLinesText(const PosPluReader& reader) {
 void ShowDamagedPluLines(const PosPluReader& reader) {
   const std::string text = DamagedPluLinesText(reader);
   if (text.empty()) return;
-  ClearMessageLine();
   Beep();
-  ShowStatusLine(text);
+  Color(15, 7);
+  Locate(25, 1);
+  Print(std::string(80, ' '));
+  Color(0, 7);
+  Locate(25, 2);
+  Print(text);
+  Color(15, 7);
   ParkCursor();
-  InputKeys(1);
-  ClearMessageLine();
 }
 
 void InstallPluErrorHandler() {

@@ -68,13 +68,13 @@ inline constexpr std::array<std::string_view, 4> PluLevelNames = {"SUPERCATEGORI
 // the items of the next PLU.
 struct PosPluProblem {
   long line = 0;
-  std::string reason;  // short, for the message line
+  std::string reason;  // short, for the notice of the damaged lines
 };
 
-// A pass over "ASC-B". Every line is checked on its own: it must hold exactly 28 items, and the
-// PLU, the codes and the prices must fit their characters (a longer one would be cut into another
-// value); the names are cut to their width. Blank lines are passed over. Damaged lines are counted
-// and skipped.
+// A pass over "ASC-B". Every line is checked on its own: it must hold exactly 28 items and a PLU of
+// at most five characters. Every other item is taken as its characters are cut (a longer one gives
+// its first characters, a shorter one what it holds). Blank lines are passed over. Damaged lines
+// are counted and skipped.
 class PosPluReader {
  public:
   // Opens "ASC-B" under file number PosPluText. A missing file is failure 53: the standard handler
@@ -97,11 +97,12 @@ class PosPluReader {
 // An empty reason means good.
 std::string ParsePosPluLine(std::string_view text, PosPluLine& line);
 
-// The message-line text for the damaged lines of a pass (empty when there were none):
+// The notice of the damaged lines of a pass (empty when there were none):
 // " ASC-B: 2 lineas dañadas no se leyeron (linea 14: 27 datos en vez de 28)." (CP437).
 std::string DamagedPluLinesText(const PosPluReader& reader);
-// Shows that text with a beep and waits for a key; row 24 is cleared afterwards. Nothing when the
-// pass found no damaged line.
+// Shows that text with a beep on row 25, under the message line, where the prompts and key lines
+// leave it until the screen under it comes back. No key is awaited and nothing waits: the keys
+// typed next go where they would go without it. Nothing when the pass found no damaged line.
 void ShowDamagedPluLines(const PosPluReader& reader);
 
 // Every good line of "ASC-B" in turn to `take`, the lines read counted with "#####" at row 24

@@ -48,7 +48,7 @@ std::string PluLinkFileName() {
 
 std::string PluIndexFileName() {
   const std::string name = ConceptFileName();
-  return name.substr(0, 2) + "PLC" + name.substr(5, 4) + "MRG";
+  return "C:PLC" + name.substr(5, 4) + "MRG";
 }
 
 std::string PluRecipeLink::linkedPlu() const {
@@ -111,9 +111,8 @@ long BuildPluIndex() {
   static constexpr std::array<SortKeyText, 1> keys = {{{"1", "5", 'A', 'H'}}};
   const std::string name = PluIndexFileName();
   int16_t status = 0;
-  int16_t sorted = 0;
+  int32_t sorted = 0;  // the count of the kit, not used further
   SortFile(SortSpec(name, name, IndexEntryLength, keys), status, sorted);
-  (void)SortCount(sorted);
   if (status != 0) {
     Print("", true);
     Print(std::string(PluIndexSortFailureText) + PrintSingle(static_cast<float>(status)), true);

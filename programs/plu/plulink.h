@@ -34,7 +34,9 @@ std::string ReadLinkedPlu(long conceptRecord);
 // retry).
 void WriteLinkedPlu(long conceptRecord, std::string_view plu);
 
-// Characters 1-2 of the concept file's name + "PLC" + characters 6-9 of it + "MRG".
+// "C:" + "PLC" + characters 6-9 of the concept file's name + "MRG". The index is derived and
+// rebuilt by every list of the PLU-to-recipe catalogue, so it lives on the workstation's drive C:
+// like the work files: two workstations over one data directory never rebuild one index.
 std::string PluIndexFileName();
 
 // One entry of the PLU index, 14 bytes.

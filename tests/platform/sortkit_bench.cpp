@@ -45,7 +45,7 @@ void BM_SortConceptIndex(benchmark::State& state) {
     state.PauseTiming();
     WriteAll(path, bytes);
     state.ResumeTiming();
-    int16_t count = 0;
+    int32_t count = 0;
     if (vkm::SortFileAtPath(*control, path, path, count) != vkm::sortstatus::Sorted) std::abort();
     benchmark::DoNotOptimize(count);
   }

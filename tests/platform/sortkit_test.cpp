@@ -66,7 +66,7 @@ class SortKitTest : public testing::Test {
     return marks;
   }
 
-  int16_t Sort(const std::string& keys, int16_t& count, int length = 8) {
+  int16_t Sort(const std::string& keys, int32_t& count, int length = 8) {
     const std::optional<SortControl> control = SortControl::Parse(ControlText(path_, length, keys));
     EXPECT_TRUE(control.has_value());
     if (!control) return -1;
@@ -132,7 +132,7 @@ TEST_F(SortKitTest, TypeAFoldsOnlyPlainLettersAndKeepsEqualKeysInOrder) {
   WriteFile(Record("\xA5", '1') + Record("abc", '2') + Record("_", '3') + Record("ABB", '4') +
             Record("ABC", '5') + Record("\x82", '6') + Record("z", '7') + Record("\xA4", '8') +
             Record("aBc", '9') + Record("Z", 'A'));
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\5\\A\\A\\", count), sortstatus::Sorted);
   EXPECT_EQ(count, 10);
   // "_" (0x5F) comes after the capitals that a to z stand for, and z equals Z.
@@ -142,7 +142,7 @@ TEST_F(SortKitTest, TypeAFoldsOnlyPlainLettersAndKeepsEqualKeysInOrder) {
 TEST_F(SortKitTest, TypeHComparesUnsignedBytesAsTheyAre) {
   WriteFile(Record("a", '1') + Record("\xFF", '2') + Record("B", '3') + Record("\x7F", '4') +
             Record("A", '5'));
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\5\\A\\H\\", count), sortstatus::Sorted);
   EXPECT_EQ(Marks(), "53142");
 }
@@ -151,7 +151,7 @@ TEST_F(SortKitTest, SecondKeyDecidesBetweenEqualFirstKeys) {
   // First key: byte 1; second key: bytes 4-5 (type H); bytes 2-3 play no part.
   WriteFile(Record("bzz20", '1') + Record("aaa30", '2') + Record("Baa10", '3') +
             Record("azz10", '4') + Record("bAA20", '5'));
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\1\\A\\A\\4\\2\\A\\H\\", count), sortstatus::Sorted);
   EXPECT_EQ(Marks(), "42315");
 }
@@ -159,7 +159,7 @@ TEST_F(SortKitTest, SecondKeyDecidesBetweenEqualFirstKeys) {
 TEST_F(SortKitTest, DropsRecordsWhoseFlagIsZero) {
   WriteFile(Record("C", '1', 1) + Record("A", '2', 0) + Record("B", '3', 256) +
             Record("D", '4', 0) + Record("E", '5', -1));
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\5\\A\\A\\", count), sortstatus::Sorted);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(Marks(), "315");
@@ -167,13 +167,13 @@ TEST_F(SortKitTest, DropsRecordsWhoseFlagIsZero) {
 
 TEST_F(SortKitTest, EmptyFileGivesStatusAndCountZero) {
   WriteFile("");
-  int16_t count = 99;
+  int32_t count = 99;
   EXPECT_EQ(Sort("1\\5\\A\\A\\", count), sortstatus::Sorted);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ReadFile(), "");
 }
 
-TEST_F(SortKitTest, FortyThousandRecordsArriveAsANegativeCount) {
+TEST_F(SortKitTest, FortyThousandRecordsAreCountedAsTheyAre) {
   std::mt19937 random(7);
   std::string bytes;
   for (int i = 0; i < 40000; ++i) {
@@ -182,10 +182,9 @@ TEST_F(SortKitTest, FortyThousandRecordsArriveAsANegativeCount) {
     bytes += Record(key, static_cast<char>(i % 10 + '0'));
   }
   WriteFile(bytes);
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\5\\A\\A\\", count), sortstatus::Sorted);
-  EXPECT_EQ(count, static_cast<int16_t>(40000 - 65536));
-  EXPECT_EQ(count + 65536, 40000);
+  EXPECT_EQ(count, 40000);
   const std::string sorted = ReadFile();
   ASSERT_EQ(sorted.size(), bytes.size());
   for (size_t i = 8; i < sorted.size(); i += 8) {
@@ -203,7 +202,7 @@ TEST_F(SortKitTest, StableForEqualKeysInALargeFile) {
     bytes += r;
   }
   WriteFile(bytes);
-  int16_t count = 0;
+  int32_t count = 0;
   EXPECT_EQ(Sort("1\\1\\A\\A\\", count), sortstatus::Sorted);
   const std::string sorted = ReadFile();
   for (size_t i = 8; i < sorted.size(); i += 8) {
@@ -219,7 +218,8 @@ TEST_F(SortKitTest, StableForEqualKeysInALargeFile) {
 TEST_F(SortKitTest, SortFileFindsTheDriveFileWithoutRegardToCase) {
   ASSERT_EQ(setenv("VKM_DRIVE_C", directory_.c_str(), 1), 0);
   WriteFile(Record("b", '1') + Record("A", '2', 0) + Record("a", '3'));
-  int16_t status = -1, count = 0;
+  int16_t status = -1;
+  int32_t count = 0;
   SortFile(ControlText("C:084.vkm", 8, "1\\5\\A\\A\\"), status, count);
   EXPECT_EQ(status, sortstatus::Sorted);
   EXPECT_EQ(count, 2);
@@ -233,7 +233,7 @@ TEST_F(SortKitTest, SortFileFindsTheDriveFileWithoutRegardToCase) {
 }
 
 TEST_F(SortKitTest, FailuresAnswerTheirStatusAndLeaveTheFileAsItWas) {
-  int16_t count = 5;
+  int32_t count = 5;
   EXPECT_EQ(Sort("1\\5\\A\\A\\", count), sortstatus::FileMissing);
   EXPECT_EQ(count, 0);
 
@@ -250,16 +250,26 @@ TEST_F(SortKitTest, FailuresAnswerTheirStatusAndLeaveTheFileAsItWas) {
   EXPECT_EQ(ReadFile(), shortFile);
 }
 
-TEST_F(SortKitTest, MoreRecordsThanTheCountCanHoldAreRefused) {
-  const std::string bytes(65536 * 4, '\1');
+TEST_F(SortKitTest, EveryPluCodeSortsAndMoreRecordsThanTheKitTakesAreRefused) {
+  // 99,999 records of 4 bytes, the key byte descending: more than a 16-bit count holds.
+  std::string bytes;
+  for (int i = 0; i < 99999; ++i) bytes += {static_cast<char>(255 - i % 256), 'x', '\1', '\0'};
   WriteFile(bytes);
-  int16_t count = 0;
-  EXPECT_EQ(Sort("1\\1\\A\\A\\", count, 4), sortstatus::TooManyRecords);
-  EXPECT_EQ(ReadFile(), bytes);
+  int32_t count = 0;
+  EXPECT_EQ(Sort("1\\1\\A\\H\\", count, 4), sortstatus::Sorted);
+  EXPECT_EQ(count, 99999);
+  const std::string sorted = ReadFile();
+  ASSERT_EQ(sorted.size(), bytes.size());
+  for (size_t i = 4; i < sorted.size(); i += 4) {
+    ASSERT_LE(static_cast<unsigned char>(sorted[i - 4]), static_cast<unsigned char>(sorted[i]))
+        << "record " << i / 4;
+  }
 
-  WriteFile(std::string(65535 * 4, '\1'));
-  EXPECT_EQ(Sort("1\\1\\A\\A\\", count, 4), sortstatus::Sorted);
-  EXPECT_EQ(count, -1);  // 65535
+  const std::string tooMany(static_cast<size_t>(MaxSortRecords + 1) * 4, '\1');
+  WriteFile(tooMany);
+  EXPECT_EQ(Sort("1\\1\\A\\A\\", count, 4), sortstatus::TooManyRecords);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(ReadFile() == tooMany);
 }
 
 TEST_F(SortKitTest, NoRoomForTheResultLeavesTheFileUntouched) {
@@ -274,7 +284,7 @@ TEST_F(SortKitTest, NoRoomForTheResultLeavesTheFileUntouched) {
   struct rlimit small = saved;
   small.rlim_cur = 4000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int16_t count = 0;
+  int32_t count = 0;
   const int16_t status = Sort("1\\5\\A\\A\\", count);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);

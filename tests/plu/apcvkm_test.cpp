@@ -164,16 +164,22 @@ TEST_F(Apcvkm, RefusedPlusAndConceptsChangeNothing) {
   }
 }
 
-TEST_F(Apcvkm, ADamagedAscBIsToldOnceARunAndItsPluIsNotFound) {
-  BuildData(std::string(Data) + std::string(DamagedLine));
-  EXPECT_EQ(Run("APCVKM", "601000211299{Snap}x{Snap}x11299{Snap}x{Esc}{Esc}"), 0);
-  auto rows = RowsOf(24);
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_NE(rows[0].find("ASC-B: 1 linea dañada no se leyó (linea 9: 5 datos en vez de 28)."),
+TEST_F(Apcvkm, ADamagedAscBIsToldWithoutTakingAKeyAndItsPluIsNotFound) {
+  // The damaged line comes first, so the look-up of the concept's PLU passes it.
+  BuildData(std::string(DamagedLine) + std::string(Data));
+  // The notice comes with that look-up, after the concept: the keys typed next are still the PLU
+  // and the answer of the dialog.
+  EXPECT_EQ(Run("APCVKM", "6010002{Snap}112021" "6010002" "11299{Snap}x{Esc}{Esc}"), 0);
+  EXPECT_EQ(LinkOf(2), "11202");
+  EXPECT_EQ(Flag(), "1");
+  const auto snaps = Snapshots();
+  ASSERT_GE(snaps.size(), 2u);
+  EXPECT_NE(Row(snaps[0], 25).find("ASC-B: 1 linea dañada no se leyó (linea 1: 5 datos en vez de 28)."),
             std::string::npos);
-  EXPECT_NE(rows[1].find("No existe..."), std::string::npos);
-  EXPECT_NE(rows[2].find("No existe..."), std::string::npos);
-  EXPECT_EQ(LinkOf(2), "11201");
+  EXPECT_NE(Row(snaps[0], 24).find(" PLU de venta (POS-B)."), std::string::npos);
+  // The PLU of the damaged line is not in the file.
+  EXPECT_NE(Row(snaps[1], 24).find("No existe..."), std::string::npos);
+  EXPECT_EQ(LinkOf(2), "11202");
 }
 
 TEST_F(Apcvkm, TheNameShowsOnlyForALinkableDetailPlu) {

@@ -221,6 +221,42 @@ TEST_F(Cc8vkm, ACategoryStartsANewPageWhenItAndTwoMoreLinesWouldNotFit) {
   }
 }
 
+// "ASC-B" with the first `count` detail PLUs that are not modifiers, from 11100 up, in
+// descending order so that the sort has all the work.
+std::string DetailPlus(int count) {
+  std::vector<int> codes;
+  for (int plu = 11100; plu <= 99999 && static_cast<int>(codes.size()) < count; ++plu) {
+    const std::string text = std::to_string(plu);
+    if (text[1] != '0' && text[2] != '0') codes.push_back(plu);
+  }
+  std::string file;
+  for (auto c = codes.rbegin(); c != codes.rend(); ++c) {
+    const std::string plu = std::to_string(*c);
+    file += "1,P" + plu + ",\"NPLU " + plu + "\",\"C" + plu + "\",12,0010,A,0020,1,0,x,x,x,x,x,x,x,x," +
+            "01,02,03,04,05,06,001250,1250,,000000\r\n";
+  }
+  return file;
+}
+
+// More PLUs than a 16-bit count holds. The printed catalogue of such a list is measured by the
+// benchmark; here the list and its spreadsheet file.
+TEST_F(Cc8vkm, SeventyThousandPlusAreListedAndExported) {
+  WriteBytes(data() / "ASC-B", DetailPlus(70000));
+  EXPECT_EQ(Run("CC8VKM", Selecting("", "", "", "") + "{F10}{Snap}{F1}{End}{Esc}"), 0);
+  const std::vector<std::string> listed = Listed();
+  ASSERT_EQ(listed.size(), 70000u);
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+  EXPECT_EQ(listed.front(), "11100");
+  // The total box counts every entry.
+  EXPECT_EQ(At(SnapWith(11, "Total"), 12, 37, 5), "70000");
+
+  const std::vector<std::string> rows = CrLfLines(DataFile("CatPlu.CSV"));
+  ASSERT_EQ(rows.size(), 4u + 70000 + 2);
+  EXPECT_EQ(rows[4].substr(0, 8), "\"11100\",");
+  EXPECT_EQ(rows[4 + 69999].substr(0, 8), "\"" + listed.back() + "\",");
+  EXPECT_NE(rows.back().find("\" PLUS:\",70000"), std::string::npos) << rows.back();
+}
+
 TEST_F(Cc8vkm, TheConversionRunsFirstAndAMissingAscBEndsTheProgram) {
   fs::remove(data() / "ASC-B");
   EXPECT_EQ(Run("CC8VKM", "{Snap}x"), 0);

@@ -170,6 +170,49 @@ TEST_F(Cc9vkm, F9LinksAPluAndTheListSaysItMustBeBuiltAgain) {
   EXPECT_EQ(At(SnapWith(9, "Usted modific"), 9, 33, 14), "");
 }
 
+// A kitchen of 980 recipes, each linked to a PLU of its own.
+std::string ManyLinks() {
+  std::string body = "company \"RESTAURANTE DE PRUEBA\"\n"
+                     "limits raw=1x20 labour=1x10 equipment=1x10 basic=1x10 superbasic=1x10 "
+                     "concept=10x100\n"
+                     "date 05 Mar 93\n"
+                     "files INSUMTST.VKM EMPRETST.VKM BASICTST.VKM CONCETST.VKM DATO5TST.VKM "
+                     "SUPERTST.VKM\n"
+                     "percentages tool=10 indirect=20 vat=16\n";
+  for (int i = 0; i < 980; ++i) {
+    char code[16], plu[8];
+    std::snprintf(code, sizeof code, "6-%02d-%04d", i / 98 + 1, i % 98 + 1);
+    // 1, two digits 1 to 9 (no modifier), two digits.
+    std::snprintf(plu, sizeof plu, "1%d%d%02d", i / 100 / 9 + 1, i / 100 % 9 + 1, i % 100);
+    body += std::string("concept ") + code + " \"RECETA " + std::to_string(i) + "\" unit=ORD\n";
+    body += std::string("plu ") + plu + " \"PLU " + std::to_string(i) + "\" short=P\n";
+    body += std::string("plulink ") + code + " " + plu + "\n";
+  }
+  return body;
+}
+
+TEST_F(Cc9vkm, TwoWorkstationsOverOneDataDirectoryEachGiveTheSoloCatalogue) {
+  dataset::Build(ManyLinks(), data());
+  const std::string keys = Selecting("", "", "1") + "{End}{Esc}";
+  ASSERT_EQ(Run("CC9VKM", keys), 0);
+  const std::string solo = WorkFile("091TST.VKM");
+  ASSERT_EQ(solo.size(), 980u * 168);
+  // The index is the workstation's own, on its drive C:, never in the data directory.
+  EXPECT_TRUE(fs::exists(driveC() / "PLCTST.MRG"));
+  EXPECT_FALSE(fs::exists(data() / "COPLCTST.MRG"));
+  const fs::path drives[2] = {root_ / "c-1", root_ / "c-2"};
+  for (const fs::path& drive : drives) fs::create_directories(drive);
+  for (int round = 0; round < 5; ++round) {
+    const pid_t first = Start("CC9VKM", keys, drives[0]);
+    const pid_t second = Start("CC9VKM", keys, drives[1]);
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    for (const fs::path& drive : drives) {
+      EXPECT_TRUE(ReadBytes(drive / "091TST.VKM") == solo) << drive << " round " << round;
+    }
+  }
+}
+
 TEST_F(Cc9vkm, AMissingAscBEndsTheProgram) {
   fs::remove(data() / "ASC-B");
   EXPECT_EQ(Run("CC9VKM", "{Snap}x"), 0);

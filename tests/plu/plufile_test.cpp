@@ -39,6 +39,57 @@ TEST(PosPluLine, ItemsAreTakenFromTheirCharacters) {
   EXPECT_EQ(line.displayName(), "POLLO, CON ARROZ Y FRIJO");
 }
 
+// The line with item n (1 to 28) replaced; the items of Line() hold no quoted comma.
+std::string WithItem(const std::string& line, int n, std::string_view value) {
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i) start = line.find(',', start) + 1;
+  const std::size_t end = std::min(line.find(',', start), line.size());
+  return line.substr(0, start) + std::string(value) + line.substr(end);
+}
+
+TEST(PosPluLine, ItemsLongerOrShorterThanTheirWidthAreCutNotRefused) {
+  struct Case {
+    int item;
+    std::string value;
+    std::string (PosPluLine::*read)() const;
+    std::string taken;
+  };
+  const Case cases[] = {
+      {5, "123", &PosPluLine::category, "12"},       {5, "7", &PosPluLine::category, "7"},
+      {5, "", &PosPluLine::category, ""},            {6, "00105", &PosPluLine::department, "0010"},
+      {6, "7", &PosPluLine::department, "7"},        {7, "AB", &PosPluLine::classCode, "A"},
+      {8, "R0012", &PosPluLine::reference, "R001"},  {8, "R1", &PosPluLine::reference, "R1"},
+      {9, "16", &PosPluLine::vatCode, "1"},          {9, "", &PosPluLine::vatCode, ""},
+      {10, "EX", &PosPluLine::special, "E"},         {4, "C123456789", &PosPluLine::shortName, "12345678"},
+      {4, "C1", &PosPluLine::shortName, "1       "}, {2, "P7", &PosPluLine::pluText, "7"},
+      {2, "P", &PosPluLine::pluText, ""},
+  };
+  for (const Case& c : cases) {
+    PosPluLine line;
+    const std::string text = WithItem(Line("12345"), c.item, c.value);
+    ASSERT_EQ(ParsePosPluLine(text, line), "") << text;
+    EXPECT_EQ((line.*c.read)(), c.taken) << "item " << c.item << " \"" << c.value << '"';
+  }
+  // MOD to RES (items 19-24): characters 1-2.
+  for (int k = 1; k <= 6; ++k) {
+    PosPluLine line;
+    ASSERT_EQ(ParsePosPluLine(WithItem(Line("12345"), 18 + k, "001"), line), "");
+    EXPECT_EQ(line.flag(k), "00") << k;
+    ASSERT_EQ(ParsePosPluLine(WithItem(Line("12345"), 18 + k, "3"), line), "");
+    EXPECT_EQ(line.flag(k), "3") << k;
+  }
+  // PRECIO 1 to 4 (items 25-28): the first six characters hold hundredths.
+  const std::pair<std::string, double> prices[] = {
+      {"0012500", 12.5}, {"1234567", 1234.56}, {"12", 0.12}, {"", 0.0}, {"001250", 12.5}};
+  for (int k = 1; k <= 4; ++k) {
+    for (const auto& [value, price] : prices) {
+      PosPluLine line;
+      ASSERT_EQ(ParsePosPluLine(WithItem(Line("12345"), 24 + k, value), line), "");
+      EXPECT_DOUBLE_EQ(line.price(k), price) << k << " \"" << value << '"';
+    }
+  }
+}
+
 TEST(PosPluLine, ABlankLongNameShowsTheShortName) {
   PosPluLine line;
   ASSERT_EQ(ParsePosPluLine(Line("12345", "\"N\""), line), "");
@@ -62,7 +113,7 @@ TEST(PosPluLine, DamagedLinesAreRefusedNeverShifted) {
       {good + ",000000", "29 datos en vez de 28"},
       {Line("12345", "NPOLLO, CON ARROZ"), "29 datos en vez de 28"},  // a comma outside quotes
       {Line("123456"), "PLU de mas de 5 cifras"},
-      {Line("12345", "\"NPOLLO\"", "0012500,0,0,0"), "dato 25 muy largo"},
+      {Line("12345", "\"NPOLLO\"", "0012500,0,0,0"), ""},            // a price is cut
       {Line("12345", "\"N" + std::string(40, 'X') + "\""), ""},     // a long name is cut
       {"1,2,3", "3 datos en vez de 28"},
       {"\"sin cerrar, todo es un dato", "1 datos en vez de 28"},

@@ -51,7 +51,7 @@ TEST_F(PluLinkFile, NamesComeFromTheConceptFile) {
     OpenDataFiles();
     return PluLinkFileName() + " " + PluIndexFileName();
   });
-  EXPECT_EQ(out.report, "COLCCTST.VKM COPLCTST.MRG");
+  EXPECT_EQ(out.report, "COLCCTST.VKM C:PLCTST.MRG");
 }
 
 TEST_F(PluLinkFile, AWriteChangesOnlyThePluOfItsRecord) {
@@ -83,7 +83,7 @@ TEST_F(PluLinkFile, AWriteChangesOnlyThePluOfItsRecord) {
 
 TEST_F(PluLinkFile, TheIndexHoldsLinkedConceptsSortedByPluBytes) {
   Build(Links);
-  WriteFile("COPLCTST.MRG", std::string(14 * 30, 'x'));  // a stale index of an earlier run
+  WriteFile("PLCTST.MRG", std::string(14 * 30, 'x'));  // a stale index of an earlier run
   const Outcome out = Run("", [] {
     OpenDataFiles();
     OpenPluLinkFile();
@@ -106,7 +106,7 @@ TEST_F(PluLinkFile, TheIndexHoldsLinkedConceptsSortedByPluBytes) {
   EXPECT_EQ(out.report.substr(0, 2), "5 ");
   EXPECT_NE(out.report.find(" 21101=6010002 "), std::string::npos);
   EXPECT_NE(out.report.find(" a1234=6020003 B1234=6030040 11202- 1120- 99999- none-7"), std::string::npos);
-  const std::string index = ReadFile("COPLCTST.MRG");
+  const std::string index = ReadFile("PLCTST.MRG");
   ASSERT_EQ(index.size(), 5u * 14);
   std::string pairs[2] = {index.substr(0, 14), index.substr(14, 14)};
   std::sort(std::begin(pairs), std::end(pairs));
@@ -130,8 +130,8 @@ TEST_F(PluLinkFile, AnEmptyConceptFileGivesAnEmptyIndex) {
     return std::to_string(n) + (FindPluInIndex("11201", n, entry, mid) ? " found" : " none");
   });
   EXPECT_EQ(out.report, "0 none");
-  EXPECT_TRUE(std::filesystem::exists(File("COPLCTST.MRG")));
-  EXPECT_EQ(ReadFile("COPLCTST.MRG"), "");
+  EXPECT_TRUE(std::filesystem::exists(File("PLCTST.MRG")));
+  EXPECT_EQ(ReadFile("PLCTST.MRG"), "");
 }
 
 }  // namespace

@@ -138,12 +138,14 @@ TEST_F(Yi2vkm, AMissingAscBStartsTheMaintenanceProgramInstead) {
 
 TEST_F(Yi2vkm, ADamagedLineIsToldAndTheOthersAreListed) {
   BuildData(std::string(Data) + "pluline 1,P11299,\"NCORTADA\"\n");
-  EXPECT_EQ(Run("YI2VKM", "{Snap}x{Snap}{End}"), 0);
+  // The notice takes no key: the first key already moves in the window.
+  EXPECT_EQ(Run("YI2VKM", "{Snap}{PgDn}{Snap}{End}"), 0);
   auto snaps = Snapshots();
   ASSERT_GE(snaps.size(), 3u);
-  EXPECT_NE(Row(snaps[0], 24).find("ASC-B: 1 linea dañada no se leyó (linea 14: 3 datos en vez de 28)."),
+  EXPECT_NE(Row(snaps[0], 25).find("ASC-B: 1 linea dañada no se leyó (linea 14: 3 datos en vez de 28)."),
             std::string::npos);
-  EXPECT_EQ(WindowRows(snaps[1]), Page(1));
+  EXPECT_EQ(WindowRows(snaps[0]), Page(1));
+  EXPECT_EQ(WindowRows(snaps[1]), Page(2));
 }
 
 }  // namespace

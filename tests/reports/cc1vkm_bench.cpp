@@ -3,16 +3,13 @@
 // list (start, index pass, sort) and the whole run with the spreadsheet file, and the peak memory
 // of the program.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "../common/bench_run.h"
 #include "dataset.h"
 
 namespace {
@@ -20,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Root = fs::temp_directory_path() / "vkm-cc1vkm-bench";
-
-// The benchmark lives in <build>/bench; the programs in <build>/root.
-std::string BuildRoot() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "root").string();
-}
 
 // The roll-up benchmark's composition of every concept, on 15 groups of 4369 concepts.
 std::string Description() {
@@ -77,54 +69,26 @@ void EnsureData() {
   vkm::dataset::Build(Description(), Root / "data");
 }
 
-// Runs CC1VKM with the keys; gives the wall time in seconds and the peak resident size in KB.
-double RunCc1vkm(const std::string& keys, long& peakKb, double& cpuSeconds) {
-  const std::string root = BuildRoot();
-  const std::string path = root + "/TLQVKM4/CC1VKM";
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir((Root / "data").c_str()) != 0) _exit(127);
-    setenv("VKM_CONSOLE", "headless", 1);
-    setenv("VKM_KEYS", keys.c_str(), 1);
-    setenv("VKM_DRIVE_C", (Root / "c").c_str(), 1);
-    setenv("VKM_PRINTER", (Root / "printer.prn").c_str(), 1);
-    setenv("VKM_ROOT", root.c_str(), 1);
-    unsetenv("VKM_SCREEN");
-    unsetenv("VKM_MACHINE");
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  peakKb = usage.ru_maxrss;
-  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Desde, Hasta, Grupo and the file name by Enter, output mode "1": the list is shown and the
 // keys are used up there.
 void ToTheList(benchmark::State& state) {
   EnsureData();
   for (auto _ : state) {
-    long peak = 0;
-    double cpu = 0;
-    state.SetIterationTime(RunCc1vkm("{Enter}{Enter}{Enter}{Enter}1", peak, cpu));
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
-    state.counters["cpu_s"] = cpu;
+    const auto run = vkm::testing::RunBenchProgram(Root, "TLQVKM4/CC1VKM", "{Enter}{Enter}{Enter}{Enter}1");
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024;
+    state.counters["cpu_s"] = run.cpuSeconds;
   }
 }
 
 void WholeRun(benchmark::State& state) {
   EnsureData();
   for (auto _ : state) {
-    long peak = 0;
-    double cpu = 0;
-    state.SetIterationTime(RunCc1vkm("{Enter}{Enter}{Enter}{Enter}1{F1}{End}{Esc}", peak, cpu));
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
-    state.counters["cpu_s"] = cpu;
+    const auto run =
+        vkm::testing::RunBenchProgram(Root, "TLQVKM4/CC1VKM", "{Enter}{Enter}{Enter}{Enter}1{F1}{End}{Esc}");
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024;
+    state.counters["cpu_s"] = run.cpuSeconds;
   }
 }
 

@@ -92,20 +92,24 @@ class ReportRun : public ::testing::Test {
   int Run(std::string_view program, std::string_view keys) { return Wait(Start(program, keys)); }
 
   // Starts a program as Run does without waiting for it (for a test that acts as another
-  // workstation meanwhile); Wait answers its exit status.
-  pid_t Start(std::string_view program, std::string_view keys) {
-    fs::remove(screen());
+  // workstation meanwhile); Wait answers its exit status. With `ownDriveC`, the program is another
+  // workstation over the same data directory: that directory is its drive C: and holds its key
+  // script and its screen file.
+  pid_t Start(std::string_view program, std::string_view keys, const fs::path& ownDriveC = {}) {
+    const fs::path drive = ownDriveC.empty() ? driveC() : ownDriveC;
+    const fs::path screenFile = ownDriveC.empty() ? screen() : ownDriveC / "screen.txt";
+    fs::remove(screenFile);
     const std::string path = std::string(VKM_BUILD_ROOT) + "/TLQVKM4/" + std::string(program);
-    const std::string keyFile = (root_ / "keys.txt").string();
+    const std::string keyFile = ((ownDriveC.empty() ? root_ : ownDriveC) / "keys.txt").string();
     WriteBytes(keyFile, keys);
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(data().c_str()) != 0) _exit(127);
       setenv("VKM_CONSOLE", "headless", 1);
       setenv("VKM_KEYS", ("@" + keyFile).c_str(), 1);
-      setenv("VKM_SCREEN", screen().c_str(), 1);
+      setenv("VKM_SCREEN", screenFile.c_str(), 1);
       setenv("VKM_PRINTER", printer().c_str(), 1);
-      setenv("VKM_DRIVE_C", driveC().c_str(), 1);
+      setenv("VKM_DRIVE_C", drive.c_str(), 1);
       setenv("VKM_ROOT", VKM_BUILD_ROOT, 1);
       unsetenv("VKM_MACHINE");
       execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));

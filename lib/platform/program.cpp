@@ -79,9 +79,13 @@ void DeleteFiles(const std::vector<std::string>& words) {
 
 }  // namespace
 
-void ChildStart(std::string_view commandLine, [[maybe_unused]] std::source_location here) {
+void ChildStart(std::string_view commandLine, std::source_location here) {
   std::vector<std::string> words = session::SplitOnBlanks(commandLine);
   if (words.empty()) return;
+  // The child (or DEL) finds every record this program wrote.
+  while (const int failed = session::WriteGatheredRecords()) {
+    if (!RaiseFailure(failed, here)) break;
+  }
   if (SameWordIgnoringCase(words[0], "DEL")) {
     DeleteFiles(words);
     return;

@@ -202,32 +202,6 @@ std::string StrNumber(double value, int precision, char exponentLetter) {
   return text + ExponentText(exponentLetter, p - 1);
 }
 
-// The whole part of d as digits (empty when it is 0) and `places` digits after the point.
-void SplitDecimal(const Decimal& d, int places, std::string& whole, std::string& fraction) {
-  whole.clear();
-  fraction.assign(places, '0');
-  const int k = static_cast<int>(d.digits.size());
-  for (int i = 0; i < k; ++i) {
-    const int position = d.pointPos - 1 - i;  // power of ten of digit i
-    if (position >= 0) {
-      if (whole.empty()) whole.assign(position + 1, '0');
-      whole[whole.size() - 1 - position] = d.digits[i];
-    } else if (-position <= places) {
-      fraction[-position - 1] = d.digits[i];
-    }
-  }
-}
-
-std::string WithCommas(const std::string& whole) {
-  std::string text;
-  const size_t n = whole.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) text.push_back(',');
-    text.push_back(whole[i]);
-  }
-  return text;
-}
-
 struct Field {
   size_t begin = 0, end = 0;  // the field within the picture
   int wholePositions = 0;     // "#" and "," left of the point
@@ -258,28 +232,75 @@ bool FindField(std::string_view picture, size_t from, Field& field) {
   return true;
 }
 
-std::string FormatField(const Field& field, double value, bool single) {
+// RoundSignificant for the few digits a picture takes (at most 15), the way a printed report of
+// millions of amounts can afford: two digits beyond the kept ones, correctly rounded, tell where
+// the exact value lies, except when they read "50"; then the exact expansion decides.
+Decimal RoundSignificantForUsing(double value, int significant) {
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0 || significant > 15) return RoundSignificant(value, significant);
+  char buffer[40];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                    std::chars_format::scientific, significant + 1);
+  char digits[20];
+  int count = 0;
+  const char* p = buffer;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
+  if (count != significant + 2 || p == result.ptr) return RoundSignificant(value, significant);
+  if (digits[significant] == '5' && digits[significant + 1] == '0') return RoundSignificant(value, significant);
+  const bool negativeExponent = p[1] == '-';
+  int exponent = 0;
+  for (const char* e = p + 2; e < result.ptr; ++e) exponent = exponent * 10 + (*e - '0');
+  if (negativeExponent) exponent = -exponent;
+  Decimal d;
+  d.digits.assign(digits, static_cast<std::size_t>(significant));
+  if (digits[significant] >= '5' && IncrementDigits(d.digits)) {
+    d.digits.pop_back();
+    ++exponent;
+  }
+  d.pointPos = exponent + 1;
+  StripTrailingZeros(d);
+  return d;
+}
+
+// Appends the field's text for `value`: the whole part right-aligned in the field's positions
+// (commas between every three digits when the picture asks for them), the decimals, or "%" and
+// the whole number when it does not fit.
+void AppendField(std::string& out, const Field& field, double value, bool single) {
   if (!std::isfinite(value)) {
-    return std::string("%") + (std::signbit(value) ? "-" : "") +
-           (std::isnan(value) ? "NAN" : "INF");
+    out += '%';
+    if (std::signbit(value)) out += '-';
+    out += std::isnan(value) ? "NAN" : "INF";
+    return;
   }
-  const Decimal rounded = RoundPlaces(RoundSignificant(value, single ? 7 : 15), field.decimals);
-  const bool negative = value < 0 && !rounded.digits.empty();
-  std::string whole, fraction;
-  SplitDecimal(rounded, field.decimals, whole, fraction);
-  std::string body = field.commas ? WithCommas(whole) : whole;
-  const std::string sign = negative ? "-" : "";
+  const Decimal rounded = RoundPlaces(RoundSignificantForUsing(value, single ? 7 : 15), field.decimals);
+  const std::string& digits = rounded.digits;
+  const long count = static_cast<long>(digits.size());
+  const bool negative = value < 0 && count > 0;
+  const long whole = count > 0 && rounded.pointPos > 0 ? rounded.pointPos : 0;  // digits before the point
+  long body = whole + (field.commas && whole > 0 ? (whole - 1) / 3 : 0);
   // A zero whole part shows its "0" only where the field has a position left for it.
-  if (whole.empty() && field.wholePositions >= static_cast<int>(sign.size()) + 1) body = "0";
-  const int used = static_cast<int>(sign.size() + body.size());
-  std::string text;
+  const bool zero = whole == 0 && field.wholePositions >= (negative ? 2 : 1);
+  if (zero) body = 1;
+  const long used = (negative ? 1 : 0) + body;
   if (used > field.wholePositions) {
-    text = "%" + sign + body;
+    out += '%';
   } else {
-    text = std::string(field.wholePositions - used, ' ') + sign + body;
+    out.append(static_cast<std::size_t>(field.wholePositions - used), ' ');
   }
-  if (field.point) text += "." + fraction;
-  return text;
+  if (negative) out += '-';
+  if (zero) out += '0';
+  for (long i = 0; i < whole; ++i) {
+    if (field.commas && i > 0 && (whole - i) % 3 == 0) out += ',';
+    out += i < count ? digits[static_cast<std::size_t>(i)] : '0';
+  }
+  if (!field.point) return;
+  out += '.';
+  for (long j = 0; j < field.decimals; ++j) {
+    const long at = rounded.pointPos + j;  // the digit of 10^-(j+1)
+    out += at >= 0 && at < count ? digits[static_cast<std::size_t>(at)] : '0';
+  }
 }
 
 }  // namespace
@@ -300,17 +321,17 @@ std::string WithoutSignBlank(std::string text) {
 std::string WriteSingle(float value) { return WithoutSignBlank(StrSingle(value)); }
 std::string WriteDouble(double value) { return WithoutSignBlank(StrDouble(value)); }
 
-std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
+void AppendPrintUsing(std::string& text, std::string_view picture,
+                      std::initializer_list<UsingValue> values) {
   Field field;
   if (!FindField(picture, 0, field)) {
     // No digit position at all: the numbers do not fit.
-    std::string text(picture);
+    text.append(picture);
     for (const UsingValue& v : values) {
       text += "%" + (v.single ? WriteSingle(static_cast<float>(v.value)) : WriteDouble(v.value));
     }
-    return text;
+    return;
   }
-  std::string text;
   size_t at = 0;
   for (const UsingValue& v : values) {
     if (!FindField(picture, at, field)) {  // the picture starts over
@@ -319,12 +340,17 @@ std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValu
       FindField(picture, 0, field);
     }
     text.append(picture.substr(at, field.begin - at));
-    text += FormatField(field, v.value, v.single);
+    AppendField(text, field, v.value, v.single);
     at = field.end;
   }
   // The text after the last value, up to the next field.
   const size_t stop = FindField(picture, at, field) ? field.begin : picture.size();
   text.append(picture.substr(at, stop - at));
+}
+
+std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
+  std::string text;
+  AppendPrintUsing(text, picture, values);
   return text;
 }
 

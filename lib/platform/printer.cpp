@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,8 +102,9 @@ class StatementBytes {
   StatementBytes(std::string& out, int column, int width) : out_(out), column_(column), width_(width) {}
 
   void Text(std::string_view text) {
-    if (!Wraps() && text.find_first_of("\r\n") == std::string_view::npos) {
-      out_ += text;  // the common line: no wrap, no line-end bytes of its own
+    // The common text: within the line, no line-end bytes of its own.
+    if (Fits(text.size()) && !HoldsLineEnd(text)) {
+      out_ += text;
       column_ += static_cast<int>(text.size());
       return;
     }
@@ -114,6 +116,11 @@ class StatementBytes {
     if (column < 1) column = 1;
     if (Wraps() && column > width_) column = (column - 1) % width_ + 1;
     if (column_ + 1 > column) EndLine();
+    const auto blanks = static_cast<std::size_t>(column - 1 - column_);
+    if (blanks > 0 && Fits(blanks)) {
+      out_.append(blanks, ' ');
+      column_ += static_cast<int>(blanks);
+    }
     while (column_ + 1 < column) Put(' ');
   }
 
@@ -126,6 +133,14 @@ class StatementBytes {
 
  private:
   bool Wraps() const { return width_ > 0 && width_ < NoWrap; }
+  static bool HoldsLineEnd(std::string_view text) {
+    return std::memchr(text.data(), '\r', text.size()) != nullptr ||
+           std::memchr(text.data(), '\n', text.size()) != nullptr;
+  }
+  // `count` more bytes stay on the line: none of them meets a full line.
+  bool Fits(std::size_t count) const {
+    return !Wraps() || static_cast<std::size_t>(column_) + count <= static_cast<std::size_t>(width_);
+  }
 
   void Put(char byte) {
     if (byte == '\r') {

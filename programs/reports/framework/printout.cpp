@@ -37,20 +37,32 @@ ReportLine& ReportLine::operator<<(Tab tab) {
   return *this;
 }
 
-std::string ReportLineText(std::initializer_list<PrintItem> items) {
-  ReportLine line;
+namespace {
+
+void AppendReportLine(std::string& line, std::initializer_list<PrintItem> items) {
   for (const auto& item : items) {
     if (const auto* tab = std::get_if<Tab>(&item)) {
-      line << *tab;
+      if (static_cast<int>(line.size()) + 1 < tab->column)
+        line.resize(static_cast<size_t>(tab->column - 1), ' ');
     } else {
-      line << std::get<std::string_view>(item);
+      line += std::get<std::string_view>(item);
     }
   }
-  return line.text();
+}
+
+}  // namespace
+
+std::string ReportLineText(std::initializer_list<PrintItem> items) {
+  std::string line;
+  AppendReportLine(line, items);
+  return line;
 }
 
 void ReportLPrint(std::initializer_list<PrintItem> items) {
-  const std::string line = ReportLineText(items);
+  // One buffer for every line of the run: a printed report of the whole catalogue has millions.
+  static std::string line;
+  line.clear();
+  AppendReportLine(line, items);
   LPrint({std::string_view(line)});
 }
 

@@ -50,6 +50,7 @@
 //     of a double gives the largest double of its sign.
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -127,27 +128,6 @@ Decimal RoundSignificant(double value, int significant) {
   }
   d.digits = digits;
   d.pointPos = exponent + 1;
-  StripTrailingZeros(d);
-  return d;
-}
-
-// d rounded half up to `places` digits after the point.
-Decimal RoundPlaces(Decimal d, int places) {
-  if (d.digits.empty()) return d;
-  const long keep = static_cast<long>(d.pointPos) + places;  // digits kept
-  if (keep >= static_cast<long>(d.digits.size())) return d;
-  if (keep < 0) return Decimal{};
-  const bool up = d.digits[keep] >= '5';
-  d.digits.resize(keep);
-  if (up) {
-    if (keep == 0) {
-      d.digits = "1";
-      ++d.pointPos;
-    } else if (IncrementDigits(d.digits)) {
-      d.digits.pop_back();
-      ++d.pointPos;
-    }
-  }
   StripTrailingZeros(d);
   return d;
 }
@@ -232,36 +212,102 @@ bool FindField(std::string_view picture, size_t from, Field& field) {
   return true;
 }
 
-// RoundSignificant for the few digits a picture takes (at most 15), the way a printed report of
-// millions of amounts can afford: two digits beyond the kept ones, correctly rounded, tell where
-// the exact value lies, except when they read "50"; then the exact expansion decides.
-Decimal RoundSignificantForUsing(double value, int significant) {
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0 || significant > 15) return RoundSignificant(value, significant);
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, significant + 1);
-  char digits[20];
+// The digits of a PRINT USING value, held without allocating: 0.d1d2...dk x 10^pointPos, no
+// leading or trailing zeros, none for zero.
+struct UsingDigits {
+  char digits[24];
   int count = 0;
-  const char* p = buffer;
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (*p != '.') digits[count++] = *p;
+  int pointPos = 0;
+
+  void StripTrailingZeros() {
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) pointPos = 0;
   }
-  if (count != significant + 2 || p == result.ptr) return RoundSignificant(value, significant);
-  if (digits[significant] == '5' && digits[significant + 1] == '0') return RoundSignificant(value, significant);
-  const bool negativeExponent = p[1] == '-';
+};
+
+// The digits and decimal exponent of std::to_chars's scientific form ("d.ddde+xx"); false when
+// there are too many digits to hold.
+bool ReadScientific(const char* text, const char* end, UsingDigits& d, int& exponent) {
+  int count = 0;  // kept apart from d, which the digit stores could alias
+  const char* p = text;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (count == static_cast<int>(sizeof d.digits)) return false;
+    d.digits[count++] = *p;
+  }
+  d.count = count;
+  if (p + 2 >= end) return false;
+  int value = 0;
+  for (const char* e = p + 2; e < end; ++e) value = value * 10 + (*e - '0');
+  exponent = p[1] == '-' ? -value : value;
+  return true;
+}
+
+// Adds one unit in the last of the `count` digits; true when it carried out of the first digit,
+// which leaves "1" and zeros.
+bool IncrementDigits(char* digits, int count) {
+  for (int i = count; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  digits[0] = '1';
+  return true;
+}
+
+// RoundSignificant for the few digits a picture takes (7 for a single, 15 for a double), the way
+// a printed report of millions of amounts can afford, with the same result: two digits beyond the
+// kept ones, correctly rounded, tell on which side of the half the exact value lies, except when
+// they read "50"; then the exact expansion decides.
+UsingDigits RoundSignificantForUsing(double value, bool single) {
+  const int significant = single ? 7 : 15;
+  UsingDigits d;
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) return d;
+  char buffer[48];
   int exponent = 0;
-  for (const char* e = p + 2; e < result.ptr; ++e) exponent = exponent * 10 + (*e - '0');
-  if (negativeExponent) exponent = -exponent;
-  Decimal d;
-  d.digits.assign(digits, static_cast<std::size_t>(significant));
-  if (digits[significant] >= '5' && IncrementDigits(d.digits)) {
-    d.digits.pop_back();
-    ++exponent;
+  const auto close = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                   std::chars_format::scientific, significant + 1);
+  if (!ReadScientific(buffer, close.ptr, d, exponent) || d.count != significant + 2 ||
+      (d.digits[significant] == '5' && d.digits[significant + 1] == '0')) {
+    const Decimal exact = RoundSignificant(value, significant);
+    d.count = static_cast<int>(exact.digits.size());
+    std::copy(exact.digits.begin(), exact.digits.end(), d.digits);
+    d.pointPos = exact.pointPos;
+    return d;
   }
+  const bool up = d.digits[significant] >= '5';
+  d.count = significant;
+  if (up && IncrementDigits(d.digits, d.count)) ++exponent;
   d.pointPos = exponent + 1;
-  StripTrailingZeros(d);
+  d.StripTrailingZeros();
   return d;
+}
+
+// d rounded half up to `places` digits after the point (RoundPlaces).
+void RoundPlaces(UsingDigits& d, int places) {
+  if (d.count == 0) return;
+  const long keep = static_cast<long>(d.pointPos) + places;  // digits kept
+  if (keep >= d.count) return;
+  if (keep < 0) {
+    d.count = 0;
+    d.pointPos = 0;
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.count = static_cast<int>(keep);
+  if (up) {
+    if (keep == 0) {
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.pointPos;
+    } else if (IncrementDigits(d.digits, d.count)) {
+      ++d.pointPos;
+    }
+  }
+  d.StripTrailingZeros();
 }
 
 // Appends the field's text for `value`: the whole part right-aligned in the field's positions
@@ -274,9 +320,10 @@ void AppendField(std::string& out, const Field& field, double value, bool single
     out += std::isnan(value) ? "NAN" : "INF";
     return;
   }
-  const Decimal rounded = RoundPlaces(RoundSignificantForUsing(value, single ? 7 : 15), field.decimals);
-  const std::string& digits = rounded.digits;
-  const long count = static_cast<long>(digits.size());
+  UsingDigits rounded = RoundSignificantForUsing(value, single);
+  RoundPlaces(rounded, field.decimals);
+  const char* digits = rounded.digits;
+  const long count = rounded.count;
   const bool negative = value < 0 && count > 0;
   const long whole = count > 0 && rounded.pointPos > 0 ? rounded.pointPos : 0;  // digits before the point
   long body = whole + (field.commas && whole > 0 ? (whole - 1) / 3 : 0);
@@ -293,13 +340,13 @@ void AppendField(std::string& out, const Field& field, double value, bool single
   if (zero) out += '0';
   for (long i = 0; i < whole; ++i) {
     if (field.commas && i > 0 && (whole - i) % 3 == 0) out += ',';
-    out += i < count ? digits[static_cast<std::size_t>(i)] : '0';
+    out += i < count ? digits[i] : '0';
   }
   if (!field.point) return;
   out += '.';
   for (long j = 0; j < field.decimals; ++j) {
     const long at = rounded.pointPos + j;  // the digit of 10^-(j+1)
-    out += at >= 0 && at < count ? digits[static_cast<std::size_t>(at)] : '0';
+    out += at >= 0 && at < count ? digits[at] : '0';
   }
 }
 
@@ -350,6 +397,7 @@ void AppendPrintUsing(std::string& text, std::string_view picture,
 
 std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
   std::string text;
+  text.reserve(picture.size() + 8);
   AppendPrintUsing(text, picture, values);
   return text;
 }

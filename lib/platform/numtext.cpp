@@ -192,23 +192,36 @@ struct Field {
 
 // Finds the first numeric field of the picture at or after `from`; false when there is none.
 bool FindField(std::string_view picture, size_t from, Field& field) {
-  field = Field{};
+  // Counted in locals: the picture's bytes could alias `field` for the compiler.
+  const char* text = picture.data();
+  const size_t size = picture.size();
   size_t i = from;
-  for (; i < picture.size(); ++i) {
-    if (picture[i] == '#') break;
-    if (picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#') break;
+  for (; i < size; ++i) {
+    if (text[i] == '#') break;
+    if (text[i] == '.' && i + 1 < size && text[i + 1] == '#') break;
   }
-  if (i == picture.size()) return false;
-  field.begin = i;
-  for (; i < picture.size() && (picture[i] == '#' || picture[i] == ','); ++i) {
-    ++field.wholePositions;
-    if (picture[i] == ',') field.commas = true;
+  field = Field{};
+  if (i == size) return false;
+  const size_t begin = i;
+  bool commas = false;
+  for (; i < size && (text[i] == '#' || text[i] == ','); ++i) {
+    if (text[i] == ',') commas = true;
   }
-  if (i < picture.size() && picture[i] == '.') {
-    field.point = true;
-    for (++i; i < picture.size() && picture[i] == '#'; ++i) ++field.decimals;
+  const int wholePositions = static_cast<int>(i - begin);
+  bool point = false;
+  int decimals = 0;
+  if (i < size && text[i] == '.') {
+    point = true;
+    const size_t first = ++i;
+    while (i < size && text[i] == '#') ++i;
+    decimals = static_cast<int>(i - first);
   }
+  field.begin = begin;
   field.end = i;
+  field.wholePositions = wholePositions;
+  field.commas = commas;
+  field.point = point;
+  field.decimals = decimals;
   return true;
 }
 
@@ -331,22 +344,28 @@ void AppendField(std::string& out, const Field& field, double value, bool single
   const bool zero = whole == 0 && field.wholePositions >= (negative ? 2 : 1);
   if (zero) body = 1;
   const long used = (negative ? 1 : 0) + body;
-  if (used > field.wholePositions) {
-    out += '%';
-  } else {
-    out.append(static_cast<std::size_t>(field.wholePositions - used), ' ');
-  }
-  if (negative) out += '-';
-  if (zero) out += '0';
+  const long pad = used > field.wholePositions ? 0 : field.wholePositions - used;
+  // Written in place at the end of `out`, grown once to the field's whole length.
+  const std::size_t start = out.size();
+  const long length = pad + (used > field.wholePositions ? 1 : 0) + used +
+                      (field.point ? 1 + field.decimals : 0);
+  out.resize(start + static_cast<std::size_t>(length));
+  char* at = out.data() + start;
+  if (used > field.wholePositions) *at++ = '%';
+  at = std::fill_n(at, pad, ' ');
+  if (negative) *at++ = '-';
+  if (zero) *at++ = '0';
+  const bool commas = field.commas;
   for (long i = 0; i < whole; ++i) {
-    if (field.commas && i > 0 && (whole - i) % 3 == 0) out += ',';
-    out += i < count ? digits[i] : '0';
+    if (commas && i > 0 && (whole - i) % 3 == 0) *at++ = ',';
+    *at++ = i < count ? digits[i] : '0';
   }
   if (!field.point) return;
-  out += '.';
+  *at++ = '.';
+  const long pointPos = rounded.pointPos;
   for (long j = 0; j < field.decimals; ++j) {
-    const long at = rounded.pointPos + j;  // the digit of 10^-(j+1)
-    out += at >= 0 && at < count ? digits[at] : '0';
+    const long digit = pointPos + j;  // the digit of 10^-(j+1)
+    *at++ = digit >= 0 && digit < count ? digits[digit] : '0';
   }
 }
 

@@ -1,10 +1,11 @@
-// The printer: LPRINT statements become bytes of one print job, spooled on drive C: and sent whole
-// when the job ends to the destination named by VKM_PRINTER: a file the job is appended to (under
-// a lock of the whole file, so the jobs of two sessions never interleave), or "|" + a command that
-// reads the job on its standard input. The job is kept until its destination has taken all of
-// it: a destination that fails (at the open, at a write, a command that does not end well, or one
-// that takes nothing for the time-out) is a printer failure, and the handler's retry sends the
-// job again: to a file the rest of it, to a command all of it.
+// The printer: LPRINT statements become bytes of one print job for the destination named by
+// VKM_PRINTER: a file the job is appended to, or "|" + a command that reads the job on its
+// standard input. A file takes the job in large pieces as it is printed, under a lock of the
+// whole file that it keeps until the job ends, so the jobs of two sessions never interleave; a
+// command gets the whole job when it ends, spooled meanwhile in a file on drive C:. Nothing is
+// lost: a destination that fails (at the open, at a write, a command that does not end well, or
+// one that takes nothing for the time-out) is a printer failure, and the handler's retry sends
+// again what the destination has not taken: to a file the rest, to a command the whole job.
 #include "platform/printer.h"
 #include "platform/session.h"
 
@@ -170,7 +171,7 @@ class Spool {
   Spool() = default;
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;
-  ~Spool() { Clear(); }
+  ~Spool() { Clear(false); }
 
   std::string& Tail() { return memory_; }
   std::uint64_t Size() const { return spilled_ + memory_.size(); }
@@ -206,12 +207,17 @@ class Spool {
     return 0;
   }
 
-  void Clear() {
+  // Empties the spool; `keepMemory` keeps the memory for the next bytes of the same job.
+  void Clear(bool keepMemory) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     spilled_ = 0;
     spillAt_ = SpoolPiece;
-    std::string().swap(memory_);
+    if (keepMemory) {
+      memory_.clear();
+    } else {
+      std::string().swap(memory_);
+    }
   }
 
  private:
@@ -453,13 +459,19 @@ int SendToCommand(std::string_view commandLine, Spool& spool, Patience& patience
 struct Printer {
   int width = BasicDefaultWidth;
   int column = 0;  // bytes sent on the current line
+  // What the destination has not taken yet: for a print command the whole job (it gets all of it
+  // again on a retry), for a file what the file has not taken; `sent` counts what a file took
+  // of it.
   Spool job;
-  std::uint64_t sent = 0;  // what a file destination already took of the job
+  std::uint64_t sent = 0;
+  enum class Kind { NotYet, File, Command } kind = Kind::NotYet;
   FileDestination file;
 
-  // One try at sending the job; 0 once the destination took all of it.
+  // One try at sending what is held to the destination as it is set now: a command gets it
+  // whole, a file from where it stopped.
   int Send() {
     const std::string destination = Destination();
+    if (kind == Kind::NotYet) kind = destination.front() == '|' ? Kind::Command : Kind::File;
     Patience patience(PrinterTimeout());
     PipeSignalHeld held;
     if (destination.front() == '|') {
@@ -469,10 +481,27 @@ struct Printer {
     return file.Send(destination, job, sent, patience);
   }
 
+  // A full piece of the job: a file takes it at once (and holds the job's place under its lock
+  // until the job ends); a command's job waits in the spool file for the end of the job.
+  void Piece(std::source_location here) {
+    if (kind == Kind::NotYet) kind = Destination().front() == '|' ? Kind::Command : Kind::File;
+    if (kind == Kind::Command) {
+      job.SpillWhenLarge();
+      return;
+    }
+    for (;;) {
+      const int failed = Send();
+      if (failed == 0 || !RaiseFailure(failed, here)) break;  // a handler that gives up drops it
+    }
+    job.Clear(true);
+    sent = 0;
+  }
+
   void Reset() {
     column = 0;
-    job.Clear();
+    job.Clear(false);
     sent = 0;
+    kind = Kind::NotYet;
     file.Close();
   }
 };
@@ -484,7 +513,7 @@ Printer& ThePrinter() {
 
 }  // namespace
 
-void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_location) {
+void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_location here) {
   Printer& printer = ThePrinter();
   StatementBytes statement(printer.job.Tail(), printer.column, printer.width);
   for (const PrintItem& item : items) {
@@ -496,7 +525,7 @@ void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_lo
   }
   if (endLine) statement.EndLine();
   printer.column = statement.column();
-  printer.job.SpillWhenLarge();
+  if (printer.job.Tail().size() >= SpoolPiece) printer.Piece(here);
 }
 
 void SetPrinterWidth(int width) { ThePrinter().width = width; }

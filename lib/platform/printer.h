@@ -1,7 +1,9 @@
-// The printer as a byte stream (LPRINT). A print run is one job: its statements are spooled, and
-// the job is sent whole to the configured destination (VKM_PRINTER) when it ends. Printer trouble
-// (a destination that fails or takes nothing for the printer time-out) is reported then, and the
-// handler's retry sends the job again, so nothing is lost and a file never gets a byte twice.
+// The printer as a byte stream (LPRINT). A print run is one job for the configured destination
+// (VKM_PRINTER): a file takes it in large pieces while it is printed, a print command gets all of
+// it when it ends. Printer trouble (a destination that fails, or takes nothing for the printer
+// time-out) is raised at the statement that sent the piece or at the end of the job, and the
+// handler's retry sends again what the destination has not taken: nothing is lost, a file never
+// gets a byte twice.
 #pragma once
 
 #include <initializer_list>
@@ -20,6 +22,7 @@ using PrintItem = std::variant<std::string_view, Tab>;
 
 // LPRINT item; item; ...: the items are CP437 bytes (print-mode bytes included) and TAB
 // positions; without `endLine` the statement ends with ";" (the line goes on).
+// Printer trouble is raised at `here` when the statement completes a piece for a file.
 void LPrint(std::initializer_list<PrintItem> items, bool endLine = true,
             std::source_location here = std::source_location::current());
 

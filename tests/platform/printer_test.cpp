@@ -298,12 +298,12 @@ TEST_F(PrinterTest, AFileThatFillsHalfWayEndsWithTheJobOnce) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string job = PrintBigJob('f');
+    const std::string job = BigJob('f');
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit room = limit;
-    limit.rlim_cur = earlier.size() + job.size() / 2;
+    limit.rlim_cur = earlier.size() + job.size() / 2 + 1234;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     int failures = 0;
     SetFailureHandler([&](const Failure& f) {
@@ -311,6 +311,7 @@ TEST_F(PrinterTest, AFileThatFillsHalfWayEndsWithTheJobOnce) {
       ::setrlimit(RLIMIT_FSIZE, &room);
       return Resume::Retry;
     });
+    PrintBigJob('f');
     EndPrintJob();
     ::_exit(failures == 1 && ReadAll(dir_ / "paper") == earlier + job ? 0 : 1);
   }

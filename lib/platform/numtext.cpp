@@ -323,6 +323,74 @@ void RoundPlaces(UsingDigits& d, int places) {
   d.StripTrailingZeros();
 }
 
+// Both roundings of a PRINT USING value (to the 7 or 15 significant digits, then to the
+// picture's decimals, each half up) in integers, exactly, for the values a report prints (from
+// 1E-05 to 2^53, up to 6 decimals): the double is m / 2^s, and each rounding is one integer
+// division with the half added. False for any other value, which takes the digit-text way.
+bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& d) {
+  __extension__ using Wide = unsigned __int128;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-5 && magnitude < 9007199254740992.0) || decimals > 6) return false;
+  int binaryExponent = 0;
+  const double fraction = std::frexp(magnitude, &binaryExponent);  // magnitude = fraction x 2^e
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int s = 53 - binaryExponent;  // magnitude = m / 2^s, s >= 0 here
+  if (s < 0 || s > 100) return false;
+  static constexpr std::uint64_t Power10[20] = {
+      1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+      1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+      100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+      1000000000000000000ULL, 10000000000000000000ULL};
+  // e: the decimal exponent of the first digit, magnitude >= 10^e, compared exactly.
+  const auto atLeast = [&](int e) {
+    return e >= 0 ? Wide{m} >= (Wide{Power10[e]} << s) : Wide{m} * Power10[-e] >= (Wide{1} << s);
+  };
+  // log10(2) x (binary exponent - 1), close enough to start from.
+  int e = ((binaryExponent - 1) * 78913) >> 18;
+  if (e < -5) e = -5;
+  if (e > 15) e = 15;
+  while (e > -5 && !atLeast(e)) --e;
+  while (e < 15 && atLeast(e + 1)) ++e;
+  const int significant = single ? 7 : 15;
+  // n: the magnitude in units of its last significant digit, 10^(e - significant + 1), half up:
+  // floor((2 x magnitude x 10^scale + 1) / 2), the division by 2^s a shift.
+  const int scale = significant - 1 - e;  // -9 .. 20
+  if (scale > 19 || scale < -15) return false;
+  std::uint64_t n = 0;
+  if (scale >= 0) {
+    const Wide twice = (Wide{m} * Power10[scale] << 1) + (Wide{1} << s);
+    n = static_cast<std::uint64_t>(twice >> (s + 1));
+  } else {
+    const Wide twice = (Wide{m} << 1) + (Wide{Power10[-scale]} << s);
+    n = static_cast<std::uint64_t>(twice >> (s + 1)) / Power10[-scale];
+  }
+  // r: n in units of 10^-decimals, half up where the picture keeps fewer digits.
+  Wide r = n;
+  const int drop = scale - decimals;  // digits of n beyond the picture's decimals
+  if (drop > 18) {
+    r = 0;  // n < 10^16, below half of the unit
+  } else if (drop > 0) {
+    r = (2 * n + Power10[drop]) / (2 * Power10[drop]);
+  } else if (drop < 0) {
+    if (-drop > 19) return false;
+    r = Wide{n} * Power10[-drop];
+  }
+  if (r >= Wide{Power10[19]}) return false;
+  // The digits of r, and where the point stands among them.
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(r)).ptr;
+  if (r == 0) {
+    d.count = 0;
+    d.pointPos = 0;
+    return true;
+  }
+  d.count = static_cast<int>(end - text);
+  std::copy(text, end, d.digits);
+  d.pointPos = d.count - decimals;
+  d.StripTrailingZeros();
+  return true;
+}
+
 // Appends the field's text for `value`: the whole part right-aligned in the field's positions
 // (commas between every three digits when the picture asks for them), the decimals, or "%" and
 // the whole number when it does not fit.
@@ -333,8 +401,11 @@ void AppendField(std::string& out, const Field& field, double value, bool single
     out += std::isnan(value) ? "NAN" : "INF";
     return;
   }
-  UsingDigits rounded = RoundSignificantForUsing(value, single);
-  RoundPlaces(rounded, field.decimals);
+  UsingDigits rounded;
+  if (!RoundForUsingExactly(value, single, field.decimals, rounded)) {
+    rounded = RoundSignificantForUsing(value, single);
+    RoundPlaces(rounded, field.decimals);
+  }
   const char* digits = rounded.digits;
   const long count = rounded.count;
   const bool negative = value < 0 && count > 0;

@@ -458,8 +458,42 @@ std::string WithoutSignBlank(std::string text) {
 std::string WriteSingle(float value) { return WithoutSignBlank(StrSingle(value)); }
 std::string WriteDouble(double value) { return WithoutSignBlank(StrDouble(value)); }
 
+// The first field of a picture and where the text after it stops, as FindField finds them; the
+// pictures of a report are few and used for every line, so the last few are kept.
+struct PictureFields {
+  std::string picture;
+  bool found = false;
+  Field first;
+  std::size_t stop = 0;  // the end of the text after the first field
+};
+
+const PictureFields& FirstField(std::string_view picture) {
+  static thread_local PictureFields kept[8];
+  static thread_local unsigned next = 0;
+  for (const PictureFields& k : kept) {
+    if (k.picture.size() == picture.size() && std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0 &&
+        !k.picture.empty())
+      return k;
+  }
+  PictureFields& k = kept[next++ % 8];
+  k.picture.assign(picture);
+  k.found = FindField(picture, 0, k.first);
+  Field after;
+  k.stop = k.found && FindField(picture, k.first.end, after) ? after.begin : picture.size();
+  return k;
+}
+
 void AppendPrintUsing(std::string& text, std::string_view picture,
                       std::initializer_list<UsingValue> values) {
+  const PictureFields& kept = FirstField(picture);
+  if (kept.found && values.size() == 1) {
+    // The common statement: one value and its picture.
+    const UsingValue& v = *values.begin();
+    text.append(picture.substr(0, kept.first.begin));
+    AppendField(text, kept.first, v.value, v.single);
+    text.append(picture.substr(kept.first.end, kept.stop - kept.first.end));
+    return;
+  }
   Field field;
   if (!FindField(picture, 0, field)) {
     // No digit position at all: the numbers do not fit.
@@ -487,7 +521,6 @@ void AppendPrintUsing(std::string& text, std::string_view picture,
 
 std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
   std::string text;
-  text.reserve(picture.size() + 8);
   AppendPrintUsing(text, picture, values);
   return text;
 }

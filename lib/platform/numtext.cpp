@@ -226,7 +226,7 @@ bool FindField(std::string_view picture, size_t from, Field& field) {
 }
 
 // The digits of a PRINT USING value, held without allocating: 0.d1d2...dk x 10^pointPos, no
-// leading or trailing zeros, none for zero.
+// leading zeros, none for zero.
 struct UsingDigits {
   char digits[24];
   int count = 0;
@@ -331,10 +331,12 @@ bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& 
   __extension__ using Wide = unsigned __int128;
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-5 && magnitude < 9007199254740992.0) || decimals > 6) return false;
-  int binaryExponent = 0;
-  const double fraction = std::frexp(magnitude, &binaryExponent);  // magnitude = fraction x 2^e
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int s = 53 - binaryExponent;  // magnitude = m / 2^s, s >= 0 here
+  // magnitude = m / 2^s from the bits of the double (a normal one in this range).
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1022;  // magnitude = m / 2^53 x 2^e
+  const int s = 53 - binaryExponent;
   if (s < 0 || s > 100) return false;
   static constexpr std::uint64_t Power10[20] = {
       1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
@@ -376,18 +378,14 @@ bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& 
     r = Wide{n} * Power10[-drop];
   }
   if (r >= Wide{Power10[19]}) return false;
-  // The digits of r, and where the point stands among them.
-  char text[24];
-  const auto end = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(r)).ptr;
-  if (r == 0) {
-    d.count = 0;
-    d.pointPos = 0;
-    return true;
-  }
-  d.count = static_cast<int>(end - text);
-  std::copy(text, end, d.digits);
-  d.pointPos = d.count - decimals;
-  d.StripTrailingZeros();
+  // The digits of r, and where the point stands among them (zeros at the end are left: the
+  // field prints the same digits either way).
+  auto rest = static_cast<std::uint64_t>(r);
+  int count = 0;
+  while (count < 19 && rest >= Power10[count]) ++count;
+  for (int i = count; i-- > 0; rest /= 10) d.digits[i] = static_cast<char>('0' + rest % 10);
+  d.count = count;
+  d.pointPos = count == 0 ? 0 : count - decimals;
   return true;
 }
 
@@ -458,6 +456,8 @@ std::string WithoutSignBlank(std::string text) {
 std::string WriteSingle(float value) { return WithoutSignBlank(StrSingle(value)); }
 std::string WriteDouble(double value) { return WithoutSignBlank(StrDouble(value)); }
 
+namespace {
+
 // The first field of a picture and where the text after it stops, as FindField finds them; the
 // pictures of a report are few and used for every line, so the last few are kept.
 struct PictureFields {
@@ -482,6 +482,8 @@ const PictureFields& FirstField(std::string_view picture) {
   k.stop = k.found && FindField(picture, k.first.end, after) ? after.begin : picture.size();
   return k;
 }
+
+}  // namespace
 
 void AppendPrintUsing(std::string& text, std::string_view picture,
                       std::initializer_list<UsingValue> values) {

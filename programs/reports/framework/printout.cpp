@@ -31,11 +31,7 @@ ReportLine& ReportLine::operator<<(std::string_view text) {
   return *this;
 }
 
-ReportLine& ReportLine::operator<<(Tab tab) {
-  if (static_cast<int>(line_.size()) + 1 < tab.column)
-    line_.resize(static_cast<size_t>(tab.column - 1), ' ');
-  return *this;
-}
+
 
 namespace {
 
@@ -51,6 +47,21 @@ void AppendReportLine(std::string& line, std::initializer_list<PrintItem> items)
 }
 
 }  // namespace
+
+ReportLine& ReportLine::operator<<(Tab tab) {
+  AppendReportLine(line_, {tab});
+  return *this;
+}
+
+ReportLine& ReportLine::operator<<(std::initializer_list<PrintItem> items) {
+  AppendReportLine(line_, items);
+  return *this;
+}
+
+ReportLine& ReportLine::Number(std::string_view picture, UsingValue value) {
+  AppendPrintUsing(line_, picture, {value});
+  return *this;
+}
 
 std::string ReportLineText(std::initializer_list<PrintItem> items) {
   std::string line;

@@ -468,14 +468,14 @@ struct PictureFields {
 };
 
 const PictureFields& FirstField(std::string_view picture) {
-  static thread_local PictureFields kept[8];
+  static thread_local PictureFields kept[32];
   static thread_local unsigned next = 0;
   for (const PictureFields& k : kept) {
     if (k.picture.size() == picture.size() && std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0 &&
         !k.picture.empty())
       return k;
   }
-  PictureFields& k = kept[next++ % 8];
+  PictureFields& k = kept[next++ % 32];
   k.picture.assign(picture);
   k.found = FindField(picture, 0, k.first);
   Field after;

@@ -173,5 +173,35 @@ TEST_F(Handler, PrinterTroubleIsRetriedAfterAKeyAndPrintsTheLineOnce) {
   EXPECT_EQ(outcome.cursorColumn, 70);
 }
 
+// A print spooler that takes nothing (it never reads its input nor ends) is a printer time-out:
+// the printer message, a key, the retry; while the spooler stays stalled the same message comes
+// again, and once the printer is there the job is printed once. The stalled spooler is not left
+// behind.
+TEST_F(Handler, APrinterThatTakesNothingIsATimeOutAndItsMessageComesAgain) {
+  environment.emplace_back("VKM_PRINTER", "|sleep 600");
+  environment.emplace_back("VKM_PRINTER_TIMEOUT", "0.2");
+  const std::string on = File("printer.out").string();
+  const auto outcome = Run("kk", [&] {
+    static int messages = 0;
+    static std::string printerOn;
+    printerOn = on;
+    SetFailureHandler([](const Failure& failure) {
+      const Resume resume = RuntimeErrorHandler(failure);
+      if (failure.number == failure::DeviceTimeout && ++messages == 2) {
+        setenv("VKM_PRINTER", printerOn.c_str(), 1);
+      }
+      return resume;
+    });
+    LPrint({"line 1"});
+    LPrint({"line 2"});
+    EndPrintJob();
+    const bool stalledLeft = waitpid(-1, nullptr, WNOHANG) != -1;
+    return std::to_string(messages) + "|" + MessageText + "|" + (stalledLeft ? "left" : "none");
+  });
+  ASSERT_TRUE(outcome.finished) << outcome.status;
+  EXPECT_EQ(outcome.report, "2|Verifique el impresor...      |none");
+  EXPECT_EQ(ReadFile("printer.out"), "line 1\r\nline 2\r\n");
+}
+
 }  // namespace
 }  // namespace vkm

@@ -140,23 +140,31 @@ TEST_F(Handler, LockHeldElsewhereIsWaitedOutWithoutAKey) {
   EXPECT_EQ(outcome.cursorColumn, 5);
 }
 
+// Inside a session: the program's handler, and printer failure `number` counted; at its
+// `switchOnAt`-th message the printer is switched on (VKM_PRINTER names `on`). Answers the count.
+const int& CountPrinterMessages(int number, int switchOnAt, const std::string& on) {
+  static int messages = 0;
+  static int failure = 0;
+  static int switchAt = 0;
+  static std::string printerOn;
+  failure = number;
+  switchAt = switchOnAt;
+  printerOn = on;
+  SetFailureHandler([](const Failure& f) {
+    const Resume resume = RuntimeErrorHandler(f);
+    if (f.number == failure && ++messages >= switchAt) setenv("VKM_PRINTER", printerOn.c_str(), 1);
+    return resume;
+  });
+  return messages;
+}
+
 TEST_F(Handler, PrinterTroubleIsRetriedAfterAKeyAndPrintsTheLineOnce) {
   // The printer is "off" (its destination cannot be opened) until the printer message has had its
   // key: then it is switched on and the statement is tried again.
   environment.emplace_back("VKM_PRINTER", File("off/printer.out").string());
   const std::string on = File("printer.out").string();
   const auto outcome = Run("k", [&] {
-    static int messages = 0;
-    static std::string printerOn;
-    printerOn = on;
-    SetFailureHandler([](const Failure& failure) {
-      const Resume resume = RuntimeErrorHandler(failure);
-      if (failure.number == failure::DeviceFault) {
-        ++messages;
-        setenv("VKM_PRINTER", printerOn.c_str(), 1);
-      }
-      return resume;
-    });
+    const int& messages = CountPrinterMessages(failure::DeviceFault, 1, on);
     Color(15, 7);
     Locate(19, 70);
     LPrint({"line 1"});
@@ -182,16 +190,7 @@ TEST_F(Handler, APrinterThatTakesNothingIsATimeOutAndItsMessageComesAgain) {
   environment.emplace_back("VKM_PRINTER_TIMEOUT", "0.2");
   const std::string on = File("printer.out").string();
   const auto outcome = Run("kk", [&] {
-    static int messages = 0;
-    static std::string printerOn;
-    printerOn = on;
-    SetFailureHandler([](const Failure& failure) {
-      const Resume resume = RuntimeErrorHandler(failure);
-      if (failure.number == failure::DeviceTimeout && ++messages == 2) {
-        setenv("VKM_PRINTER", printerOn.c_str(), 1);
-      }
-      return resume;
-    });
+    const int& messages = CountPrinterMessages(failure::DeviceTimeout, 2, on);
     LPrint({"line 1"});
     LPrint({"line 2"});
     EndPrintJob();

@@ -50,6 +50,22 @@ constexpr Alias kAliases[] = {
     {0x2126, 0xEA},  // ohm sign for omega
 };
 
+// The byte of every code point up to the last one the character set holds, 0 for none: texts are
+// converted by one look-up per character. Where two bytes share a glyph the lower byte wins.
+constexpr char32_t kLastGlyph = 0x266B;
+constexpr std::array<std::uint8_t, kLastGlyph + 1> kByteOf = [] {
+  std::array<std::uint8_t, kLastGlyph + 1> table{};
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte >= 32 && byte < 127) continue;
+    const char32_t code = kUnicodeOf[byte];
+    if (code >= 0x80 && code <= kLastGlyph && table[code] == 0) table[code] = static_cast<std::uint8_t>(byte);
+  }
+  for (const Alias& alias : kAliases) {
+    if (table[alias.code] == 0) table[alias.code] = alias.byte;
+  }
+  return table;
+}();
+
 // Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one and always advances.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -113,14 +129,9 @@ char32_t Cp437ToUnicode(unsigned char byte) { return kUnicodeOf[byte]; }
 int UnicodeToCp437(char32_t code) {
   // Plain ASCII, control characters included, is the same in both.
   if (code < 0x80) return static_cast<int>(code);
-  for (int byte = 1; byte < 256; ++byte) {
-    if (byte >= 32 && byte < 127) continue;
-    if (kUnicodeOf[byte] == code) return byte;
-  }
-  for (const Alias& alias : kAliases) {
-    if (alias.code == code) return alias.byte;
-  }
-  return -1;
+  if (code >= kByteOf.size()) return -1;
+  const int byte = kByteOf[code];
+  return byte != 0 ? byte : -1;
 }
 
 namespace {

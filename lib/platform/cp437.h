@@ -2,6 +2,7 @@
 // Program texts are written in UTF-8 in the source and turned into CP437 with "..."_cp.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,24 @@ int UnicodeToCp437(char32_t code);
 // One code point as UTF-8.
 std::string Utf8Of(char32_t code);
 
-inline std::string operator""_cp(const char* utf8, std::size_t length) {
-  return ToCp437(std::string_view(utf8, length));
+namespace detail {
+// A UTF-8 string literal as a template argument.
+template <std::size_t N>
+struct Utf8Literal {
+  char text[N];
+  constexpr Utf8Literal(const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+}  // namespace detail
+
+// A program text in CP437. Program texts never change, so each is converted once, the first time
+// it is used (a page header printed on every page costs no conversion).
+template <detail::Utf8Literal Text>
+const std::string& operator""_cp() {
+  static const std::string converted = ToCp437(Text.view());
+  return converted;
 }
 
 }  // namespace vkm

@@ -115,6 +115,8 @@ bool ClaimDriveC(std::string& refused) {
   return false;
 }
 
+int DriveCLock() { return heldLock; }
+
 void ReleaseDriveC() {
   if (heldLock >= 0) {
     ::close(heldLock);

@@ -1,8 +1,10 @@
 // The program's open files, by file number. Random files are shared with the other
 // workstations: reads take no lock and are served from a read-only shared mapping of the file, so
 // that the cost roll-up can read millions of records per pass; every record write is one pwrite
-// under an exclusive lock of that record's bytes. Text files are read whole when opened for input
-// and written a line at a time.
+// under an exclusive lock of that record's bytes. Work files on drive C: belong to one
+// workstation: their records are written without locks, and records written one after the other
+// are gathered into large writes. Text files are read whole when opened for input and written a
+// line at a time.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -32,6 +34,13 @@ namespace {
 constexpr int MaxFileNumber = 255;
 constexpr char EndOfFileByte = 26;
 constexpr std::size_t MinimumMapping = std::size_t{16} << 20;
+// Records written one after the other to a file on drive C: go out in writes of about this size.
+constexpr std::size_t GatheredWrite = std::size_t{1} << 20;
+
+// A file of drive C:, which belongs to this workstation alone.
+bool OnDriveC(std::string_view dosName) {
+  return dosName.size() >= 2 && (dosName[0] == 'C' || dosName[0] == 'c') && dosName[1] == ':';
+}
 
 struct RandomFile {
   int fd = -1;
@@ -44,13 +53,43 @@ struct RandomFile {
   long mappedRecords = 0;  // whole records below min(known, capacity)
   bool mappable = true;
   std::set<long> held;  // records locked by LockRecord
+  // A file of drive C:: no record locks, and the records written one after the other wait in
+  // `gathered` (the bytes from `gatheredStart` on) until a large write, a read or the close.
+  bool local = false;
+  std::string gathered;
+  std::uint64_t gatheredStart = 0;
 
   RandomFile() = default;
   RandomFile(const RandomFile&) = delete;
   RandomFile& operator=(const RandomFile&) = delete;
   ~RandomFile() {
+    if (fd >= 0) WriteGathered();
     if (map != nullptr) ::munmap(const_cast<char*>(map), capacity);
     if (fd >= 0) ::close(fd);
+  }
+
+  // Writes the gathered records; 0 or the failure number (what did not go out stays gathered).
+  int WriteGathered() {
+    while (!gathered.empty()) {
+      ssize_t n = ::pwrite(fd, gathered.data(), gathered.size(), static_cast<off_t>(gatheredStart));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return FailureNumberOf(errno);
+      gathered.erase(0, static_cast<std::size_t>(n));
+      gatheredStart += static_cast<std::uint64_t>(n);
+      Grown(gatheredStart);
+    }
+    return 0;
+  }
+
+  // Gathers one record written at `offset`; false when it does not follow the gathered ones.
+  bool Gather(std::uint64_t offset, std::span<const char> record) {
+    if (gathered.empty()) {
+      gatheredStart = offset;
+    } else if (offset != gatheredStart + gathered.size()) {
+      return false;
+    }
+    gathered.append(record.data(), record.size());
+    return true;
   }
 
   void Unmap() {
@@ -270,8 +309,26 @@ std::string ReadItem(TextFile& file) {
   return item;
 }
 
+// The gathered records of every open file of drive C: written out; 0 or the first failure.
+int WriteAllGathered() {
+  for (auto& open : openFiles) {
+    if (!open) continue;
+    if (auto* random = std::get_if<RandomFile>(open.get()); random != nullptr) {
+      if (int number = random->WriteGathered()) return number;
+    }
+  }
+  return 0;
+}
+
 void Close(int fileNumber, std::optional<Here> here) {
   if (!ValidNumber(fileNumber) || !openFiles[fileNumber]) return;
+  if (auto* random = std::get_if<RandomFile>(openFiles[fileNumber].get()); random != nullptr && here) {
+    Statement(*here, [&] {
+      RandomFile* file = nullptr;
+      if (Find(fileNumber, file) != 0) return 0;  // closed meanwhile by the handler
+      return file->WriteGathered();
+    });
+  }
   if (auto* text = std::get_if<TextFile>(openFiles[fileNumber].get()); text != nullptr && text->fd >= 0) {
     if (here) {
       Statement(*here, [&] {
@@ -292,6 +349,8 @@ void OpenRandom(int fileNumber, std::string_view dosName, int recordLength, Open
   Statement(here, [&] {
     if (int number = CheckFreeNumber(fileNumber)) return number;
     if (recordLength < 1) return failure::IllegalFunctionCall;
+    // The file may be open under another number with records still gathered.
+    if (int number = WriteAllGathered()) return number;
     auto path = MapFileName(dosName);
     if (!path) return failure::BadFileName;
     int flags = O_RDWR | (mode == OpenMode::Create ? O_CREAT : 0);
@@ -305,6 +364,7 @@ void OpenRandom(int fileNumber, std::string_view dosName, int recordLength, Open
     auto& random = std::get<RandomFile>(*file);
     random.fd = fd;
     random.length = static_cast<std::size_t>(recordLength);
+    random.local = OnDriveC(dosName);
     if (int number = random.Refresh()) return number;
     openFiles[fileNumber] = std::move(file);
     return 0;
@@ -316,7 +376,7 @@ void GetRecord(int fileNumber, long recordNumber, std::span<char> record, Here h
   if (ValidNumber(fileNumber) && openFiles[fileNumber]) {
     if (auto* file = std::get_if<RandomFile>(openFiles[fileNumber].get());
         file != nullptr && record.size() == file->length && recordNumber >= 1 &&
-        recordNumber <= file->mappedRecords) {
+        recordNumber <= file->mappedRecords && file->gathered.empty()) {
       std::memcpy(record.data(), file->map + static_cast<std::size_t>(recordNumber - 1) * file->length,
                   file->length);
       return;
@@ -328,6 +388,7 @@ void GetRecord(int fileNumber, long recordNumber, std::span<char> record, Here h
     if (record.size() != file->length) return failure::FieldOverflow;
     auto offset = RecordOffset(*file, recordNumber);
     if (!offset) return failure::BadRecordNumber;
+    if (int number = file->WriteGathered()) return number;
     auto start = static_cast<std::uint64_t>(*offset);
     if (start + file->length > file->known || file->map == nullptr) {
       if (int number = file->Refresh()) return number;
@@ -355,12 +416,25 @@ void GetRecord(int fileNumber, long recordNumber, std::span<char> record, Here h
 }
 
 void PutRecord(int fileNumber, long recordNumber, std::span<const char> record, Here here) {
+  bool gathered = false;  // a retry after a failed large write must not gather the record twice
   Statement(here, [&] {
     RandomFile* file = nullptr;
     if (int number = Find(fileNumber, file)) return number;
     if (record.size() != file->length) return failure::FieldOverflow;
     auto offset = RecordOffset(*file, recordNumber);
     if (!offset) return failure::BadRecordNumber;
+    if (file->local && file->held.empty()) {
+      if (!gathered) {
+        const auto at = static_cast<std::uint64_t>(*offset);
+        if (!file->Gather(at, record)) {
+          if (int number = file->WriteGathered()) return number;
+          file->Gather(at, record);
+        }
+        gathered = true;
+      }
+      return file->gathered.size() >= GatheredWrite ? file->WriteGathered() : 0;
+    }
+    if (int number = file->WriteGathered()) return number;
     // Inside a read-modify-write the record is already locked and stays locked after the write.
     bool held = file->held.count(recordNumber) != 0;
     if (!held) {
@@ -394,6 +468,7 @@ void HoldRecord(int fileNumber, long recordNumber, bool hold, Here here) {
     if (int number = Find(fileNumber, file)) return number;
     auto offset = RecordOffset(*file, recordNumber);
     if (!offset) return failure::BadRecordNumber;
+    if (int number = file->WriteGathered()) return number;
     const short type = hold ? F_WRLCK : F_UNLCK;
     if (int number = LockBytes(file->fd, type, *offset, file->length)) return number;
     if (hold) {
@@ -420,6 +495,7 @@ long RecordCount(int fileNumber, Here here) {
   Statement(here, [&] {
     RandomFile* file = nullptr;
     if (int number = Find(fileNumber, file)) return number;
+    if (int number = file->WriteGathered()) return number;
     if (int number = file->Refresh()) return number;
     count = static_cast<long>(file->known / file->length);
     return 0;
@@ -430,6 +506,7 @@ long RecordCount(int fileNumber, Here here) {
 void OpenText(int fileNumber, std::string_view dosName, TextMode mode, Here here) {
   Statement(here, [&] {
     if (int number = CheckFreeNumber(fileNumber)) return number;
+    if (int number = WriteAllGathered()) return number;
     auto path = MapFileName(dosName);
     if (!path) return failure::BadFileName;
     int flags = mode == TextMode::Input    ? O_RDONLY
@@ -540,6 +617,7 @@ bool IsOpen(int fileNumber) { return ValidNumber(fileNumber) && openFiles[fileNu
 
 void Kill(std::string_view dosName, Here here) {
   Statement(here, [&] {
+    if (int number = WriteAllGathered()) return number;
     auto path = MapFileName(dosName);
     if (!path) return failure::BadFileName;
     struct stat st;
@@ -550,6 +628,7 @@ void Kill(std::string_view dosName, Here here) {
 }
 
 bool FileExists(std::string_view dosName) {
+  WriteAllGathered();
   auto path = MapFileName(dosName);
   if (!path) return false;
   struct stat st;
@@ -557,3 +636,9 @@ bool FileExists(std::string_view dosName) {
 }
 
 }  // namespace vkm
+
+namespace vkm::session {
+
+int WriteGatheredRecords() { return WriteAllGathered(); }
+
+}  // namespace vkm::session

@@ -57,6 +57,7 @@
 //     of a double gives the largest double of its sign.
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -138,27 +139,6 @@ Decimal RoundSignificant(double value, int significant) {
   return d;
 }
 
-// d rounded half up to `places` digits after the point.
-Decimal RoundPlaces(Decimal d, int places) {
-  if (d.digits.empty()) return d;
-  const long keep = static_cast<long>(d.pointPos) + places;  // digits kept
-  if (keep >= static_cast<long>(d.digits.size())) return d;
-  if (keep < 0) return Decimal{};
-  const bool up = d.digits[keep] >= '5';
-  d.digits.resize(keep);
-  if (up) {
-    if (keep == 0) {
-      d.digits = "1";
-      ++d.pointPos;
-    } else if (IncrementDigits(d.digits)) {
-      d.digits.pop_back();
-      ++d.pointPos;
-    }
-  }
-  StripTrailingZeros(d);
-  return d;
-}
-
 std::string ExponentText(char letter, int exponent) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%c%c%02d", letter, exponent < 0 ? '-' : '+',
@@ -230,32 +210,6 @@ std::string PlainNumber(double value, int precision) {
   return d.digits.empty() ? "0" : FixedText(sign, d);
 }
 
-// The whole part of d as digits (empty when it is 0) and `places` digits after the point.
-void SplitDecimal(const Decimal& d, int places, std::string& whole, std::string& fraction) {
-  whole.clear();
-  fraction.assign(places, '0');
-  const int k = static_cast<int>(d.digits.size());
-  for (int i = 0; i < k; ++i) {
-    const int position = d.pointPos - 1 - i;  // power of ten of digit i
-    if (position >= 0) {
-      if (whole.empty()) whole.assign(position + 1, '0');
-      whole[whole.size() - 1 - position] = d.digits[i];
-    } else if (-position <= places) {
-      fraction[-position - 1] = d.digits[i];
-    }
-  }
-}
-
-std::string WithCommas(const std::string& whole) {
-  std::string text;
-  const size_t n = whole.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) text.push_back(',');
-    text.push_back(whole[i]);
-  }
-  return text;
-}
-
 struct Field {
   size_t begin = 0, end = 0;  // the field within the picture
   int wholePositions = 0;     // "#" and "," left of the point
@@ -266,48 +220,250 @@ struct Field {
 
 // Finds the first numeric field of the picture at or after `from`; false when there is none.
 bool FindField(std::string_view picture, size_t from, Field& field) {
-  field = Field{};
+  // Counted in locals: the picture's bytes could alias `field` for the compiler.
+  const char* text = picture.data();
+  const size_t size = picture.size();
   size_t i = from;
-  for (; i < picture.size(); ++i) {
-    if (picture[i] == '#') break;
-    if (picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#') break;
+  for (; i < size; ++i) {
+    if (text[i] == '#') break;
+    if (text[i] == '.' && i + 1 < size && text[i + 1] == '#') break;
   }
-  if (i == picture.size()) return false;
-  field.begin = i;
-  for (; i < picture.size() && (picture[i] == '#' || picture[i] == ','); ++i) {
-    ++field.wholePositions;
-    if (picture[i] == ',') field.commas = true;
+  field = Field{};
+  if (i == size) return false;
+  const size_t begin = i;
+  bool commas = false;
+  for (; i < size && (text[i] == '#' || text[i] == ','); ++i) {
+    if (text[i] == ',') commas = true;
   }
-  if (i < picture.size() && picture[i] == '.') {
-    field.point = true;
-    for (++i; i < picture.size() && picture[i] == '#'; ++i) ++field.decimals;
+  const int wholePositions = static_cast<int>(i - begin);
+  bool point = false;
+  int decimals = 0;
+  if (i < size && text[i] == '.') {
+    point = true;
+    const size_t first = ++i;
+    while (i < size && text[i] == '#') ++i;
+    decimals = static_cast<int>(i - first);
   }
+  field.begin = begin;
   field.end = i;
+  field.wholePositions = wholePositions;
+  field.commas = commas;
+  field.point = point;
+  field.decimals = decimals;
   return true;
 }
 
-std::string FormatField(const Field& field, double value, bool single) {
-  if (!std::isfinite(value)) {
-    return std::string("%") + (std::signbit(value) ? "-" : "") +
-           (std::isnan(value) ? "NAN" : "INF");
+// The digits of a PRINT USING value, held without allocating: 0.d1d2...dk x 10^pointPos, no
+// leading zeros, none for zero.
+struct UsingDigits {
+  char digits[24];
+  int count = 0;
+  int pointPos = 0;
+
+  void StripTrailingZeros() {
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) pointPos = 0;
   }
-  const Decimal rounded = RoundPlaces(RoundSignificant(value, single ? 7 : 15), field.decimals);
-  const bool negative = value < 0 && !rounded.digits.empty();
-  std::string whole, fraction;
-  SplitDecimal(rounded, field.decimals, whole, fraction);
-  std::string body = field.commas ? WithCommas(whole) : whole;
-  const std::string sign = negative ? "-" : "";
-  // A zero whole part shows its "0" only where the field has a position left for it.
-  if (whole.empty() && field.wholePositions >= static_cast<int>(sign.size()) + 1) body = "0";
-  const int used = static_cast<int>(sign.size() + body.size());
-  std::string text;
-  if (used > field.wholePositions) {
-    text = "%" + sign + body;
+};
+
+// The digits and decimal exponent of std::to_chars's scientific form ("d.ddde+xx"); false when
+// there are too many digits to hold.
+bool ReadScientific(const char* text, const char* end, UsingDigits& d, int& exponent) {
+  int count = 0;  // kept apart from d, which the digit stores could alias
+  const char* p = text;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (count == static_cast<int>(sizeof d.digits)) return false;
+    d.digits[count++] = *p;
+  }
+  d.count = count;
+  if (p + 2 >= end) return false;
+  int value = 0;
+  for (const char* e = p + 2; e < end; ++e) value = value * 10 + (*e - '0');
+  exponent = p[1] == '-' ? -value : value;
+  return true;
+}
+
+// Adds one unit in the last of the `count` digits; true when it carried out of the first digit,
+// which leaves "1" and zeros.
+bool IncrementDigits(char* digits, int count) {
+  for (int i = count; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  digits[0] = '1';
+  return true;
+}
+
+// RoundSignificant for the few digits a picture takes (7 for a single, 15 for a double), the way
+// a printed report of millions of amounts can afford, with the same result: two digits beyond the
+// kept ones, correctly rounded, tell on which side of the half the exact value lies, except when
+// they read "50"; then the exact expansion decides.
+UsingDigits RoundSignificantForUsing(double value, bool single) {
+  const int significant = single ? 7 : 15;
+  UsingDigits d;
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) return d;
+  char buffer[48];
+  int exponent = 0;
+  const auto close = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                   std::chars_format::scientific, significant + 1);
+  if (!ReadScientific(buffer, close.ptr, d, exponent) || d.count != significant + 2 ||
+      (d.digits[significant] == '5' && d.digits[significant + 1] == '0')) {
+    const Decimal exact = RoundSignificant(value, significant);
+    d.count = static_cast<int>(exact.digits.size());
+    std::copy(exact.digits.begin(), exact.digits.end(), d.digits);
+    d.pointPos = exact.pointPos;
+    return d;
+  }
+  const bool up = d.digits[significant] >= '5';
+  d.count = significant;
+  if (up && IncrementDigits(d.digits, d.count)) ++exponent;
+  d.pointPos = exponent + 1;
+  d.StripTrailingZeros();
+  return d;
+}
+
+// d rounded half up to `places` digits after the point (RoundPlaces).
+void RoundPlaces(UsingDigits& d, int places) {
+  if (d.count == 0) return;
+  const long keep = static_cast<long>(d.pointPos) + places;  // digits kept
+  if (keep >= d.count) return;
+  if (keep < 0) {
+    d.count = 0;
+    d.pointPos = 0;
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.count = static_cast<int>(keep);
+  if (up) {
+    if (keep == 0) {
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.pointPos;
+    } else if (IncrementDigits(d.digits, d.count)) {
+      ++d.pointPos;
+    }
+  }
+  d.StripTrailingZeros();
+}
+
+// Both roundings of a PRINT USING value (to the 7 or 15 significant digits, then to the
+// picture's decimals, each half up) in integers, exactly, for the values a report prints (from
+// 1E-05 to 2^53, up to 6 decimals): the double is m / 2^s, and each rounding is one integer
+// division with the half added. False for any other value, which takes the digit-text way.
+bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& d) {
+  __extension__ using Wide = unsigned __int128;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-5 && magnitude < 9007199254740992.0) || decimals > 6) return false;
+  // magnitude = m / 2^s from the bits of the double (a normal one in this range).
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1022;  // magnitude = m / 2^53 x 2^e
+  const int s = 53 - binaryExponent;
+  if (s < 0 || s > 100) return false;
+  static constexpr std::uint64_t Power10[20] = {
+      1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+      1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+      100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+      1000000000000000000ULL, 10000000000000000000ULL};
+  // e: the decimal exponent of the first digit, magnitude >= 10^e, compared exactly.
+  const auto atLeast = [&](int e) {
+    return e >= 0 ? Wide{m} >= (Wide{Power10[e]} << s) : Wide{m} * Power10[-e] >= (Wide{1} << s);
+  };
+  // log10(2) x (binary exponent - 1), close enough to start from.
+  int e = ((binaryExponent - 1) * 78913) >> 18;
+  if (e < -5) e = -5;
+  if (e > 15) e = 15;
+  while (e > -5 && !atLeast(e)) --e;
+  while (e < 15 && atLeast(e + 1)) ++e;
+  const int significant = single ? 7 : 15;
+  // n: the magnitude in units of its last significant digit, 10^(e - significant + 1), half up:
+  // floor((2 x magnitude x 10^scale + 1) / 2), the division by 2^s a shift.
+  const int scale = significant - 1 - e;  // -9 .. 20
+  if (scale > 19 || scale < -15) return false;
+  std::uint64_t n = 0;
+  if (scale >= 0) {
+    const Wide twice = (Wide{m} * Power10[scale] << 1) + (Wide{1} << s);
+    n = static_cast<std::uint64_t>(twice >> (s + 1));
   } else {
-    text = std::string(field.wholePositions - used, ' ') + sign + body;
+    const Wide twice = (Wide{m} << 1) + (Wide{Power10[-scale]} << s);
+    n = static_cast<std::uint64_t>(twice >> (s + 1)) / Power10[-scale];
   }
-  if (field.point) text += "." + fraction;
-  return text;
+  // r: n in units of 10^-decimals, half up where the picture keeps fewer digits.
+  Wide r = n;
+  const int drop = scale - decimals;  // digits of n beyond the picture's decimals
+  if (drop > 18) {
+    r = 0;  // n < 10^16, below half of the unit
+  } else if (drop > 0) {
+    r = (2 * n + Power10[drop]) / (2 * Power10[drop]);
+  } else if (drop < 0) {
+    if (-drop > 19) return false;
+    r = Wide{n} * Power10[-drop];
+  }
+  if (r >= Wide{Power10[19]}) return false;
+  // The digits of r, and where the point stands among them (zeros at the end are left: the
+  // field prints the same digits either way).
+  auto rest = static_cast<std::uint64_t>(r);
+  int count = 0;
+  while (count < 19 && rest >= Power10[count]) ++count;
+  for (int i = count; i-- > 0; rest /= 10) d.digits[i] = static_cast<char>('0' + rest % 10);
+  d.count = count;
+  d.pointPos = count == 0 ? 0 : count - decimals;
+  return true;
+}
+
+// Appends the field's text for `value`: the whole part right-aligned in the field's positions
+// (commas between every three digits when the picture asks for them), the decimals, or "%" and
+// the whole number when it does not fit.
+void AppendField(std::string& out, const Field& field, double value, bool single) {
+  if (!std::isfinite(value)) {
+    out += '%';
+    if (std::signbit(value)) out += '-';
+    out += std::isnan(value) ? "NAN" : "INF";
+    return;
+  }
+  UsingDigits rounded;
+  if (!RoundForUsingExactly(value, single, field.decimals, rounded)) {
+    rounded = RoundSignificantForUsing(value, single);
+    RoundPlaces(rounded, field.decimals);
+  }
+  const char* digits = rounded.digits;
+  const long count = rounded.count;
+  const bool negative = value < 0 && count > 0;
+  const long whole = count > 0 && rounded.pointPos > 0 ? rounded.pointPos : 0;  // digits before the point
+  long body = whole + (field.commas && whole > 0 ? (whole - 1) / 3 : 0);
+  // A zero whole part shows its "0" only where the field has a position left for it.
+  const bool zero = whole == 0 && field.wholePositions >= (negative ? 2 : 1);
+  if (zero) body = 1;
+  const long used = (negative ? 1 : 0) + body;
+  const long pad = used > field.wholePositions ? 0 : field.wholePositions - used;
+  // Written in place at the end of `out`, grown once to the field's whole length.
+  const std::size_t start = out.size();
+  const long length = pad + (used > field.wholePositions ? 1 : 0) + used +
+                      (field.point ? 1 + field.decimals : 0);
+  out.resize(start + static_cast<std::size_t>(length));
+  char* at = out.data() + start;
+  if (used > field.wholePositions) *at++ = '%';
+  at = std::fill_n(at, pad, ' ');
+  if (negative) *at++ = '-';
+  if (zero) *at++ = '0';
+  const bool commas = field.commas;
+  for (long i = 0; i < whole; ++i) {
+    if (commas && i > 0 && (whole - i) % 3 == 0) *at++ = ',';
+    *at++ = i < count ? digits[i] : '0';
+  }
+  if (!field.point) return;
+  *at++ = '.';
+  const long pointPos = rounded.pointPos;
+  for (long j = 0; j < field.decimals; ++j) {
+    const long digit = pointPos + j;  // the digit of 10^-(j+1)
+    *at++ = digit >= 0 && digit < count ? digits[digit] : '0';
+  }
 }
 
 }  // namespace
@@ -328,18 +484,56 @@ std::string WithoutSignBlank(std::string text) {
 std::string WriteSingle(float value) { return PlainNumber(value, 7); }
 std::string WriteDouble(double value) { return PlainNumber(value, 16); }
 
-std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
+namespace {
+
+// The first field of a picture and where the text after it stops, as FindField finds them; the
+// pictures of a report are few and used for every line, so the last few are kept.
+struct PictureFields {
+  std::string picture;
+  bool found = false;
+  Field first;
+  std::size_t stop = 0;  // the end of the text after the first field
+};
+
+const PictureFields& FirstField(std::string_view picture) {
+  static thread_local PictureFields kept[32];
+  static thread_local unsigned next = 0;
+  for (const PictureFields& k : kept) {
+    if (k.picture.size() == picture.size() && std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0 &&
+        !k.picture.empty())
+      return k;
+  }
+  PictureFields& k = kept[next++ % 32];
+  k.picture.assign(picture);
+  k.found = FindField(picture, 0, k.first);
+  Field after;
+  k.stop = k.found && FindField(picture, k.first.end, after) ? after.begin : picture.size();
+  return k;
+}
+
+}  // namespace
+
+void AppendPrintUsing(std::string& text, std::string_view picture,
+                      std::initializer_list<UsingValue> values) {
+  const PictureFields& kept = FirstField(picture);
+  if (kept.found && values.size() == 1) {
+    // The common statement: one value and its picture.
+    const UsingValue& v = *values.begin();
+    text.append(picture.substr(0, kept.first.begin));
+    AppendField(text, kept.first, v.value, v.single);
+    text.append(picture.substr(kept.first.end, kept.stop - kept.first.end));
+    return;
+  }
   Field field;
   if (!FindField(picture, 0, field)) {
     // No digit position at all: the numbers do not fit.
-    std::string text(picture);
+    text.append(picture);
     for (const UsingValue& v : values) {
       text += "%" + WithoutSignBlank(v.single ? StrSingle(static_cast<float>(v.value))
                                               : StrDouble(v.value));
     }
-    return text;
+    return;
   }
-  std::string text;
   size_t at = 0;
   for (const UsingValue& v : values) {
     if (!FindField(picture, at, field)) {  // the picture starts over
@@ -348,12 +542,17 @@ std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValu
       FindField(picture, 0, field);
     }
     text.append(picture.substr(at, field.begin - at));
-    text += FormatField(field, v.value, v.single);
+    AppendField(text, field, v.value, v.single);
     at = field.end;
   }
   // The text after the last value, up to the next field.
   const size_t stop = FindField(picture, at, field) ? field.begin : picture.size();
   text.append(picture.substr(at, stop - at));
+}
+
+std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values) {
+  std::string text;
+  AppendPrintUsing(text, picture, values);
   return text;
 }
 

@@ -50,6 +50,9 @@ struct UsingValue {
 // the fields copied ("UH:###.##%   IND:###.##%   GPO: "); the picture starts over when the values
 // outnumber its fields, and output stops before the first field left without a value.
 std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValue> values);
+// The same appended to `text`, for a printed line built without a text per number.
+void AppendPrintUsing(std::string& text, std::string_view picture,
+                      std::initializer_list<UsingValue> values);
 
 // VAL: the number at the start of the text (blanks skipped), 0 when there is none.
 double Val(std::string_view text);

@@ -1,6 +1,9 @@
-// The printer as a byte stream (LPRINT). A print run is one job sent to the configured
-// destination (VKM_PRINTER). A statement is sent whole or not at all, so the handler's retry of a
-// failed statement never doubles output.
+// The printer as a byte stream (LPRINT). A print run is one job for the configured destination
+// (VKM_PRINTER): a file takes it in large pieces while it is printed, a print command gets all of
+// it when it ends. Printer trouble (a destination that fails, or takes nothing for the printer
+// time-out) is raised at the statement that sent the piece or at the end of the job, and the
+// handler's retry sends again what the destination has not taken: nothing is lost, a file never
+// gets a byte twice.
 #pragma once
 
 #include <initializer_list>
@@ -19,6 +22,7 @@ using PrintItem = std::variant<std::string_view, Tab>;
 
 // LPRINT item; item; ...: the items are CP437 bytes (print-mode bytes included) and TAB
 // positions; without `endLine` the statement ends with ";" (the line goes on).
+// Printer trouble is raised at `here` when the statement completes a piece for a file.
 void LPrint(std::initializer_list<PrintItem> items, bool endLine = true,
             std::source_location here = std::source_location::current());
 
@@ -27,15 +31,17 @@ void LPrint(std::initializer_list<PrintItem> items, bool endLine = true,
 // 1-254) means lines never wrap.
 void SetPrinterWidth(int width);
 
-// Ends the current print job; the next LPRINT starts a new one.
+// Ends the current print job: sends it, and raises printer failures (24 time-out, 25 fault, 27
+// out of paper) at `here` until it is all out or the handler gives it up. The next LPRINT starts
+// a new job, on a fresh line.
 void EndPrintJob(std::source_location here = std::source_location::current());
 
 }  // namespace vkm
 
 namespace vkm::session {
 
-// Internal to the platform layer: ends the print job without reporting anything (before a
-// replacing start; program end does it by itself).
+// Internal to the platform layer: ends the print job with one try at sending it and without
+// reporting anything (before a replacing start and at the program's end).
 void ClosePrintJob();
 
 }  // namespace vkm::session

@@ -83,9 +83,13 @@ void ChildStart(std::string_view commandLine, std::source_location here) {
   ChildStartStatus(commandLine, here);
 }
 
-int ChildStartStatus(std::string_view commandLine, [[maybe_unused]] std::source_location here) {
+int ChildStartStatus(std::string_view commandLine, std::source_location here) {
   std::vector<std::string> words = session::SplitOnBlanks(commandLine);
   if (words.empty()) return 0;
+  // The child (or DEL) finds every record this program wrote.
+  while (const int failed = session::WriteGatheredRecords()) {
+    if (!RaiseFailure(failed, here)) break;
+  }
   if (SameWordIgnoringCase(words[0], "DEL")) return DeleteFiles(words);
   const std::optional<std::string> program = ProgramFile(words[0]);
   if (!program) {

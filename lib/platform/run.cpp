@@ -8,6 +8,7 @@
 #include "platform/console_backend.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "platform/session.h"
 
 namespace vkm {
@@ -29,7 +30,9 @@ void CatchEndingSignals() {
   for (const int number : EndingSignals) sigaction(number, &action, nullptr);
 }
 
+// A print job the program left open goes out too, as its lines would have on paper.
 void CloseFiles() {
+  session::ClosePrintJob();
   CloseAllFiles();
 }
 

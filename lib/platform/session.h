@@ -30,11 +30,18 @@ void ResumeConsole();
 bool ClaimDriveC(std::string& refused);
 // drive C: this process's hold on it given up (the session's at its first program's end).
 void ReleaseDriveC();
+// drive C: the descriptor that holds the session's lock, or -1; a printer command is no program
+// of the session and does not get it.
+int DriveCLock();
 
 // names: ${XDG_STATE_HOME:-~/.local/state}/vkm, where the per-user defaults lie.
 std::string StateDirectory();
 // names: a directory and those above it that are missing, each made with mode 0700.
 void MakePrivateDirectories(const std::string& path);
+
+// files: the records gathered for large writes to the files of drive C: written out (before a
+// child start, which may read them); 0 or the failure number.
+int WriteGatheredRecords();
 
 // A command line split on blanks and tabs (program start, printer commands); no shell involved.
 std::vector<std::string> SplitOnBlanks(std::string_view line);

@@ -13,6 +13,8 @@
 
 #include "../common/temp_dir.h"
 #include "platform/failure.h"
+#include "platform/names.h"
+#include "platform/session.h"
 
 namespace vkm {
 namespace {
@@ -63,7 +65,7 @@ TEST_F(FilesTest, ShortLastRecordIsPaddedWithZeroBytes) {
 }
 
 TEST_F(FilesTest, FarRecordsAndWritesOfAnotherProcessAreRead) {
-  OpenRandom(4, "C:CONCEPT.VKM", Length);
+  OpenRandom(4, "CONCEPT.VKM", Length);
   EXPECT_EQ(Get(4, 5), std::string(Length, '\0'));
   // Far beyond what the file held when it was opened.
   PutRecord(4, 200000, Record('z'));
@@ -73,7 +75,7 @@ TEST_F(FilesTest, FarRecordsAndWritesOfAnotherProcessAreRead) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    OpenRandom(9, "C:CONCEPT.VKM", Length);
+    OpenRandom(9, "CONCEPT.VKM", Length);
     PutRecord(9, 5, Record('5'));
     PutRecord(9, 300001, Record('g'));
     ::_exit(failures_.empty() ? 0 : 1);
@@ -195,11 +197,11 @@ TEST_F(FilesTest, KillAndFileExists) {
 // description of its own, and gives it back when told.
 class LockingWorkstation {
  public:
-  explicit LockingWorkstation(long record) {
+  explicit LockingWorkstation(long record, const char* name = "SHARED.VKM") {
     if (::pipe(ready_) != 0 || ::pipe(release_) != 0) std::abort();
     pid_ = ::fork();
     if (pid_ == 0) {
-      OpenRandom(99, "SHARED.VKM", Length);
+      OpenRandom(99, name, Length);
       LockRecord(99, record);
       char byte = 'r';
       if (::write(ready_[1], &byte, 1) != 1) ::_exit(2);
@@ -280,6 +282,38 @@ TEST_F(FilesTest, ReadModifyWriteKeepsTheLockUntilUnlocked) {
   UnlockRecord(4, 2);
   EXPECT_EQ(OtherWorkstationLocks(2), 0);
   EXPECT_EQ(Get(4, 2), record);
+  EXPECT_TRUE(failures_.empty());
+}
+
+// Work files on drive C: belong to this workstation: their records are written without locks, and
+// every record written is there for whatever reads the file next: a read, another file number,
+// the close, a child program.
+TEST_F(FilesTest, WorkFilesOfDriveCTakeNoRecordLocksAndEveryWriteIsSeen) {
+  const fs::path work = fs::path(DriveDirectory('C')) / "WORK.VKM";
+  OpenRandom(4, "C:WORK.VKM", Length);
+  {
+    LockingWorkstation other(2, "C:WORK.VKM");
+    for (char r : {'1', '2', '3'}) PutRecord(4, r - '0', Record(r));
+    EXPECT_TRUE(failures_.empty());
+  }
+  EXPECT_EQ(Get(4, 2), Record('2'));
+  EXPECT_EQ(RecordCount(4), 3);
+
+  for (char r : {'4', '5', '6'}) PutRecord(4, r - '0', Record(r));
+  OpenRandom(5, "C:WORK.VKM", Length);
+  EXPECT_EQ(Get(5, 6), Record('6'));
+  CloseFile(5);
+
+  PutRecord(4, 7, Record('7'));
+  PutRecord(4, 2, Record('b'));  // a record written again out of order
+  CloseFile(4);
+  EXPECT_EQ(ReadAll(work), Record('1') + Record('b') + Record('3') + Record('4') + Record('5') +
+                               Record('6') + Record('7'));
+
+  OpenRandom(4, "C:WORK.VKM", Length);
+  PutRecord(4, 8, Record('8'));
+  EXPECT_EQ(session::WriteGatheredRecords(), 0);  // what a child start does first
+  EXPECT_EQ(fs::file_size(work), 8u * Length);
   EXPECT_TRUE(failures_.empty());
 }
 

@@ -213,6 +213,12 @@ TEST(NumText, PrintUsingPictures) {
       {"#,###,###.####", 1E+20, "%100,000,000,000,000,000,000.0000"},
       // a statement with one value stops before the picture's second field
       {"UH:###.##%   IND:###.##%   GPO: ", 12.5, "UH: 12.50%   IND:"},
+      // the 15 digits of a double, half up on its exact value: a tie after the 15th digit, a
+      // carry through every digit, a value just above a half
+      {"###############", 123456789012344.5, "123456789012345"},
+      {"###############", 999999999999999.5, "%1000000000000000"},
+      {"#.##############", 1.0000000000000005, "1.00000000000000"},
+      {"#,###,###,###.####", 9999999.99995, "   10,000,000.0000"},
   };
   for (const UsingCase& c : cases) {
     EXPECT_EQ(PrintUsing(c.picture, c.value), c.text) << c.picture << " " << c.value;
@@ -237,6 +243,9 @@ TEST(NumText, PrintUsingOfSingles) {
       {"###.##", 999.99f, "999.99"},
       {"##.#", 99.95f, "%100.0"},
       {"########", 16777217.0f, "16777220"},  // a single holds 16777216, shown as 1.677722E+07
+      // the single's own value rounded to 7 digits, not the shorter digits that would read back
+      // as the same single (9.35584E+09)
+      {"###############", 9355839117.3f, "     9355839000"},
   };
   for (const SingleUsingCase& c : cases) {
     EXPECT_EQ(PrintUsing(c.picture, c.value), c.text) << c.picture << " " << c.value;

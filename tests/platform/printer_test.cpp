@@ -1,14 +1,24 @@
 // The printer: the bytes of LPRINT statements (TAB counting every byte sent, the line width, line
-// ends), the destinations of a print job and the retry of a statement after printer trouble.
+// ends), the destinations of a print job, and printer trouble: the job is kept and sent again
+// after the handler's retry, a destination that takes nothing is a time-out, never a hang, and
+// two sessions printing to one file never mix their jobs.
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +38,9 @@ class PrinterTest : public ::testing::Test {
   void SetUp() override {
     dir_ = testing::MakeTempDir("vkm-printer");
     ASSERT_FALSE(dir_.empty());
+    fs::create_directory(dir_ / "c");
+    ::setenv("VKM_DRIVE_C", (dir_ / "c").c_str(), 1);  // where jobs are spooled
+    ::setenv("VKM_PRINTER_TIMEOUT", "0.2", 1);
     UseDestination((dir_ / "paper").string());
     SetPrinterWidth(255);
   }
@@ -35,6 +48,8 @@ class PrinterTest : public ::testing::Test {
     SetFailureHandler({});
     session::ClosePrintJob();
     ::unsetenv("VKM_PRINTER");
+    ::unsetenv("VKM_PRINTER_TIMEOUT");
+    ::unsetenv("VKM_DRIVE_C");
     fs::remove_all(dir_);
   }
 
@@ -105,15 +120,22 @@ TEST_F(PrinterTest, JobsAreAppendedAndStartOnAFreshLine) {
   EXPECT_EQ(Paper(), "onetwo  !\r\n");
 }
 
-TEST_F(PrinterTest, TheDefaultDestinationIsLpt1OnDriveC) {
+// The printer file of the machine lies beside the drives, shared by every session.
+TEST_F(PrinterTest, TheDefaultDestinationIsTheMachinesLpt1File) {
   ::unsetenv("VKM_PRINTER");
-  const std::string driveC = (dir_ / "c").string();
-  fs::create_directory(driveC);
-  ::setenv("VKM_DRIVE_C", driveC.c_str(), 1);
+  const char* was = std::getenv("XDG_STATE_HOME");
+  const std::string saved = was != nullptr ? was : "";
+  ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
   LPrint({"hello"});
   EndPrintJob();
-  ::unsetenv("VKM_DRIVE_C");
-  EXPECT_EQ(ReadAll(dir_ / "c" / "LPT1.PRN"), "hello\r\n");
+  if (was != nullptr) {
+    ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  EXPECT_EQ(ReadAll(dir_ / "state" / "vkm" / "LPT1.PRN"), "hello\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "c" / "LPT1.PRN"));
+  EXPECT_EQ(fs::status(dir_ / "state" / "vkm").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(PrinterTest, ACommandGetsTheJobOnItsInput) {
@@ -124,9 +146,9 @@ TEST_F(PrinterTest, ACommandGetsTheJobOnItsInput) {
   EXPECT_EQ(ReadAll(dir_ / "piped"), "first\r\nsecond  2\r\n");
 }
 
-// The handler sees the printer failure, the destination is put right, and the retried statement
-// reaches the paper exactly once, with the line position moved on once.
-TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheStatementOnce) {
+// The handler sees the printer failure at the end of the job, the destination is put right, and
+// the retried job reaches the paper exactly once.
+TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheJobOnce) {
   struct Case {
     const char* what;
     std::string failing;
@@ -137,6 +159,8 @@ TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheStatementOnce) {
       {"a destination that is full", "/dev/full", failure::OutOfPaper},
       {"a print command that cannot be started", "|/nonexistent/print-command",
        failure::DeviceFault},
+      {"a print command that ends badly", "|false", failure::DeviceFault},
+      {"a print command that never ends", "|sleep 600", failure::DeviceTimeout},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,23 +174,30 @@ TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheStatementOnce) {
       return Resume::Retry;
     });
     UseDestination(c.failing);
-    failingLine = __LINE__ + 1;
     LPrint({"AB"}, false);
     LPrint({Tab{5}, "C"});
+    failingLine = __LINE__ + 1;
+    EndPrintJob();
     EXPECT_THAT(seen, ::testing::ElementsAre(c.failure));
     EXPECT_EQ(Paper(), "AB  C\r\n");
+    // A command that was stopped is waited for too: no child is left behind.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   }
 }
 
-TEST_F(PrinterTest, GivingUpOnAStatementLeavesTheLineAsItWas) {
-  SetFailureHandler([](const Failure&) { return Resume::Next; });
-  LPrint({"AB"}, false);
-  EndPrintJob();
+TEST_F(PrinterTest, AJobTheHandlerGivesUpIsDroppedAndTheNextStartsAfresh) {
+  int failures = 0;
+  SetFailureHandler([&](const Failure&) {
+    ++failures;
+    return Resume::Next;
+  });
   UseDestination(dir_.string());
   LPrint({"lost"}, false);
+  EndPrintJob();
+  EXPECT_EQ(failures, 1);
   UseDestination((dir_ / "paper").string());
   LPrint({Tab{4}, "C"});
-  EXPECT_EQ(Paper(), "AB   C\r\n");
+  EXPECT_EQ(Paper(), "   C\r\n");
 }
 
 TEST_F(PrinterTest, APrintCommandThatFailsIsAPrinterFault) {
@@ -186,7 +217,243 @@ TEST_F(PrinterTest, APrintCommandThatFailsIsAPrinterFault) {
 TEST_F(PrinterTest, AFailureTheHandlerEndsOnEndsTheProgram) {
   SetFailureHandler([](const Failure&) { return Resume::End; });
   UseDestination(dir_.string());
-  EXPECT_THROW(LPrint({"x"}), ProgramEnd);
+  LPrint({"x"});
+  EXPECT_THROW(EndPrintJob(), ProgramEnd);
+  // The next job is a job of its own.
+  SetFailureHandler({});
+  UseDestination((dir_ / "paper").string());
+  LPrint({"y"});
+  EXPECT_EQ(Paper(), "y\r\n");
+}
+
+// A job of a few megabytes (it outgrows memory and goes through its spool file): numbered lines
+// of 100 bytes, each line its own.
+std::vector<std::string> BigJobLines(char mark, int lines) {
+  std::vector<std::string> job;
+  char number[16];
+  for (int i = 0; i < lines; ++i) {
+    std::snprintf(number, sizeof number, "%c%07d ", mark, i);
+    job.push_back(number + std::string(90, mark));
+  }
+  return job;
+}
+
+std::string BigJob(char mark, int lines = 30000) {
+  std::string job;
+  for (const std::string& line : BigJobLines(mark, lines)) job += line + "\r\n";
+  return job;
+}
+
+// Prints the job a line at a time; answers its bytes.
+std::string PrintBigJob(char mark, int lines = 30000) {
+  for (const std::string& line : BigJobLines(mark, lines)) LPrint({std::string_view(line)});
+  return BigJob(mark, lines);
+}
+
+// A print command that takes the job and fails the first time (as a spooler does with a stopped
+// queue) gets the whole job again on the retry, byte for byte.
+TEST_F(PrinterTest, ACommandThatFailedGetsTheWholeJobAgain) {
+  const fs::path script = dir_ / "spooler";
+  testing::WriteAll(script,
+                    "#!/bin/sh\n"
+                    "n=1; while [ -e \"$0.$n\" ]; do n=$((n+1)); done\n"
+                    "cat > \"$0.$n\"\n"
+                    "[ \"$n\" -gt 1 ]\n");
+  fs::permissions(script, fs::perms::owner_all);
+  std::vector<int> seen;
+  SetFailureHandler([&](const Failure& f) {
+    seen.push_back(f.number);
+    return Resume::Retry;
+  });
+  UseDestination("|" + script.string());
+  const std::string job = PrintBigJob('a');
+  EndPrintJob();
+  EXPECT_THAT(seen, ::testing::ElementsAre(failure::DeviceFault));
+  EXPECT_EQ(ReadAll(dir_ / "spooler.1"), job);
+  EXPECT_EQ(ReadAll(dir_ / "spooler.2"), job);
+  EXPECT_FALSE(fs::exists(dir_ / "spooler.3"));
+}
+
+// A print command that takes nothing (it ends at once) is a printer fault, not the end of the
+// program by SIGPIPE.
+TEST_F(PrinterTest, ACommandThatReadsNothingIsAFault) {
+  std::vector<int> seen;
+  SetFailureHandler([&](const Failure& f) {
+    seen.push_back(f.number);
+    UseDestination((dir_ / "paper").string());
+    return Resume::Retry;
+  });
+  UseDestination("|true");
+  const std::string job = PrintBigJob('t', 3000);
+  EndPrintJob();
+  EXPECT_THAT(seen, ::testing::ElementsAre(failure::DeviceFault));
+  EXPECT_EQ(ReadAll(dir_ / "paper"), job);
+}
+
+// The disk of the printer file fills half way through the job: once there is room again, the
+// rest of the job follows what went in, and the file holds the job exactly once.
+TEST_F(PrinterTest, AFileThatFillsHalfWayEndsWithTheJobOnce) {
+  const std::string earlier = "earlier job\r\n";
+  testing::WriteAll(dir_ / "paper", earlier);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string job = BigJob('f');
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit room = limit;
+    limit.rlim_cur = earlier.size() + job.size() / 2 + 1234;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int failures = 0;
+    SetFailureHandler([&](const Failure& f) {
+      if (f.number != failure::OutOfPaper || ++failures > 1) ::_exit(2);
+      ::setrlimit(RLIMIT_FSIZE, &room);
+      return Resume::Retry;
+    });
+    PrintBigJob('f');
+    EndPrintJob();
+    ::_exit(failures == 1 && ReadAll(dir_ / "paper") == earlier + job ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A process that reads a FIFO into a file: it opens the FIFO at once, starts reading when told
+// (or at once), and ends when the writer closes after the job. It ends by itself after a few
+// seconds whatever happens.
+class FifoReader {
+ public:
+  FifoReader(const fs::path& fifo, const fs::path& out, bool waitToRead) {
+    if (::pipe(go_) != 0 || ::pipe(ready_) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::alarm(10);
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      char byte = 'r';
+      if (fd < 0 || ::write(ready_[1], &byte, 1) != 1) ::_exit(2);
+      if (waitToRead && ::read(go_[0], &byte, 1) != 1) ::_exit(2);
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      std::string got;
+      char buffer[65536];
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+          got.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 && !got.empty()) {
+          break;  // the writer closed after the job
+        } else if (n == 0 || errno == EAGAIN) {
+          ::usleep(1000);  // no writer yet
+        } else {
+          ::_exit(2);
+        }
+      }
+      testing::WriteAll(out, got);
+      ::_exit(0);
+    }
+    char byte;
+    if (::read(ready_[0], &byte, 1) != 1) std::abort();
+  }
+  void Read() {
+    char byte = 'g';
+    if (::write(go_[1], &byte, 1) != 1) std::abort();
+  }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) ::close(fd);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int go_[2];
+  int ready_[2];
+  pid_t pid_ = -1;
+};
+
+// A FIFO that nobody reads, or whose reader stops reading, is a printer time-out; once the reader
+// is there after the key, the job goes through, exactly once.
+TEST_F(PrinterTest, AFifoThatTakesNothingIsATimeOutAndThenTakesTheJob) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  UseDestination(fifo.string());
+  std::vector<int> seen;
+
+  // Nobody reads: the open times out; the reader comes with the key.
+  {
+    std::optional<FifoReader> reader;
+    SetFailureHandler([&](const Failure& f) {
+      seen.push_back(f.number);
+      if (!reader) reader.emplace(fifo, dir_ / "read", false);
+      return Resume::Retry;
+    });
+    LPrint({"small job"});
+    EndPrintJob();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Wait(), 0);
+    EXPECT_THAT(seen, ::testing::ElementsAre(failure::DeviceTimeout));
+    EXPECT_EQ(ReadAll(dir_ / "read"), "small job\r\n");
+  }
+
+  // The reader has the FIFO open but reads nothing until the key.
+  seen.clear();
+  FifoReader reader(fifo, dir_ / "read", true);
+  SetFailureHandler([&](const Failure& f) {
+    seen.push_back(f.number);
+    if (seen.size() == 1) reader.Read();
+    return Resume::Retry;
+  });
+  const std::string job = PrintBigJob('q');
+  EndPrintJob();
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_THAT(seen, ::testing::ElementsAre(failure::DeviceTimeout));
+  EXPECT_EQ(ReadAll(dir_ / "read"), job);
+}
+
+// Two sessions print to one printer file at once, while a third holds the file a moment: each
+// job is appended whole, one after the other.
+TEST_F(PrinterTest, TwoSessionsPrintingAtOnceGiveTwoWholeJobs) {
+  const fs::path paper = dir_ / "paper";
+  testing::WriteAll(paper, "");
+  const int holder = ::open(paper.c_str(), O_WRONLY | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &whole), 0);
+
+  ::setenv("VKM_PRINTER_TIMEOUT", "20", 1);
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> sessions;
+  for (char mark : {'x', 'y'}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(holder);  // the third one's, not this session's
+      ::close(start[1]);
+      PrintBigJob(mark);
+      char byte;
+      if (::read(start[0], &byte, 1) != 0) ::_exit(2);  // both send at once
+      EndPrintJob();
+      ::_exit(0);
+    }
+    sessions.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  ::usleep(100000);
+  ::close(holder);  // the lock goes with it
+  for (pid_t session : sessions) {
+    int status = 0;
+    ::waitpid(session, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string printed = ReadAll(paper);
+  const std::string x = BigJob('x');
+  const std::string y = BigJob('y');
+  ASSERT_EQ(printed.size(), x.size() + y.size());
+  EXPECT_TRUE(printed == x + y || printed == y + x) << "the jobs are mixed";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // CC1VKM over the whole catalogue of 65,535 concepts (10 component lines each, preparations of
-// 20 lines), headless: select everything, output mode "1", F1, leave. Measures the way to the
-// list (start, index pass, sort) and the whole run with the spreadsheet file, and the peak memory
-// of the program.
+// 20 lines), headless: select everything, F1, leave. Measures the way to the list (start, index
+// pass, sort), the whole run with the spreadsheet file only (output mode "1") and with the
+// printout too (mode "2", the printer a file), and the peak memory of the program.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -81,18 +81,27 @@ void ToTheList(benchmark::State& state) {
   }
 }
 
-void WholeRun(benchmark::State& state) {
+// The whole run in output mode `mode` ("1" spreadsheet only, "2" printed too).
+void WholeRun(benchmark::State& state, const std::string& mode) {
   EnsureData();
   for (auto _ : state) {
-    const auto run =
-        vkm::testing::RunBenchProgram(Root, "TLQVKM4/CC1VKM", "{Enter}{Enter}{Enter}{Enter}1{F1}{End}{Esc}");
+    fs::remove(Root / "printer.prn");
+    const auto run = vkm::testing::RunBenchProgram(
+        Root, "TLQVKM4/CC1VKM", "{Enter}{Enter}{Enter}{Enter}" + mode + "{F1}{End}{Esc}");
     state.SetIterationTime(run.seconds);
     state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024;
     state.counters["cpu_s"] = run.cpuSeconds;
   }
+  if (fs::exists(Root / "printer.prn"))
+    state.counters["printed_MB"] = static_cast<double>(fs::file_size(Root / "printer.prn")) / 1e6;
+  fs::remove(Root / "printer.prn");
 }
 
+void WholeRunSpreadsheet(benchmark::State& state) { WholeRun(state, "1"); }
+void WholeRunPrinted(benchmark::State& state) { WholeRun(state, "2"); }
+
 BENCHMARK(ToTheList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WholeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeRunSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeRunPrinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -82,6 +82,8 @@ class ReportRun : public ::testing::Test {
   fs::path data() const { return root_ / "data"; }
   fs::path driveC() const { return root_ / "c"; }
   fs::path printer() const { return root_ / "printer.prn"; }
+  // VKM_PRINTER of the runs when set (a print command, say); else the file printer().
+  std::string printerSetting;
   fs::path screen() const { return root_ / "screen.txt"; }
 
   void BuildData(std::string_view body) {
@@ -108,7 +110,7 @@ class ReportRun : public ::testing::Test {
       setenv("VKM_CONSOLE", "headless", 1);
       setenv("VKM_KEYS", ("@" + keyFile).c_str(), 1);
       setenv("VKM_SCREEN", screenFile.c_str(), 1);
-      setenv("VKM_PRINTER", printer().c_str(), 1);
+      setenv("VKM_PRINTER", printerSetting.empty() ? printer().c_str() : printerSetting.c_str(), 1);
       setenv("VKM_DRIVE_C", drive.c_str(), 1);
       setenv("VKM_ROOT", VKM_BUILD_ROOT, 1);
       unsetenv("VKM_MACHINE");

@@ -140,23 +140,31 @@ TEST_F(Handler, LockHeldElsewhereIsWaitedOutWithoutAKey) {
   EXPECT_EQ(outcome.cursorColumn, 5);
 }
 
+// Inside a session: the program's handler, and printer failure `number` counted; at its
+// `switchOnAt`-th message the printer is switched on (VKM_PRINTER names `on`). Answers the count.
+const int& CountPrinterMessages(int number, int switchOnAt, const std::string& on) {
+  static int messages = 0;
+  static int failure = 0;
+  static int switchAt = 0;
+  static std::string printerOn;
+  failure = number;
+  switchAt = switchOnAt;
+  printerOn = on;
+  SetFailureHandler([](const Failure& f) {
+    const Resume resume = RuntimeErrorHandler(f);
+    if (f.number == failure && ++messages >= switchAt) setenv("VKM_PRINTER", printerOn.c_str(), 1);
+    return resume;
+  });
+  return messages;
+}
+
 TEST_F(Handler, PrinterTroubleIsRetriedAfterAKeyAndPrintsTheLineOnce) {
   // The printer is "off" (its destination cannot be opened) until the printer message has had its
   // key: then it is switched on and the statement is tried again.
   environment.emplace_back("VKM_PRINTER", File("off/printer.out").string());
   const std::string on = File("printer.out").string();
   const auto outcome = Run("k", [&] {
-    static int messages = 0;
-    static std::string printerOn;
-    printerOn = on;
-    SetFailureHandler([](const Failure& failure) {
-      const Resume resume = RuntimeErrorHandler(failure);
-      if (failure.number == failure::DeviceFault) {
-        ++messages;
-        setenv("VKM_PRINTER", printerOn.c_str(), 1);
-      }
-      return resume;
-    });
+    const int& messages = CountPrinterMessages(failure::DeviceFault, 1, on);
     Color(15, 7);
     Locate(19, 70);
     LPrint({"line 1"});
@@ -171,6 +179,27 @@ TEST_F(Handler, PrinterTroubleIsRetriedAfterAKeyAndPrintsTheLineOnce) {
   EXPECT_EQ(outcome.foreground, 15);
   EXPECT_EQ(outcome.cursorRow, 19);
   EXPECT_EQ(outcome.cursorColumn, 70);
+}
+
+// A print spooler that takes nothing (it never reads its input nor ends) is a printer time-out:
+// the printer message, a key, the retry; while the spooler stays stalled the same message comes
+// again, and once the printer is there the job is printed once. The stalled spooler is not left
+// behind.
+TEST_F(Handler, APrinterThatTakesNothingIsATimeOutAndItsMessageComesAgain) {
+  environment.emplace_back("VKM_PRINTER", "|sleep 600");
+  environment.emplace_back("VKM_PRINTER_TIMEOUT", "0.2");
+  const std::string on = File("printer.out").string();
+  const auto outcome = Run("kk", [&] {
+    const int& messages = CountPrinterMessages(failure::DeviceTimeout, 2, on);
+    LPrint({"line 1"});
+    LPrint({"line 2"});
+    EndPrintJob();
+    const bool stalledLeft = waitpid(-1, nullptr, WNOHANG) != -1;
+    return std::to_string(messages) + "|" + MessageText + "|" + (stalledLeft ? "left" : "none");
+  });
+  ASSERT_TRUE(outcome.finished) << outcome.status;
+  EXPECT_EQ(outcome.report, "2|Verifique el impresor...      |none");
+  EXPECT_EQ(ReadFile("printer.out"), "line 1\r\nline 2\r\n");
 }
 
 }  // namespace

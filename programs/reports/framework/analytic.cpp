@@ -30,18 +30,14 @@ class BreakdownPrinter : public CostObserver {
     }
     if (report_.printing()) {
       report_.CountLineAndPageBreak();
-      const std::string quantity = Using(QuantityPicture(line.quantity), line.quantity);
-      const std::string unitCost = Using("###,###.####", line.unitCost);
-      const std::string amount = Using("#,###,###.####", line.amount);
-      if (line.list == 1) {
-        const std::string wasteText = Using("##.##%", waste);
-        report_.Line({PrintMode(4), Tab{13}, code, Tab{23}, description, Tab{69}, quantity,
-                      Tab{78}, line.unit, Tab{83}, unitCost, Tab{96}, wasteText, Tab{102},
-                      amount});
-      } else {
-        report_.Line({PrintMode(4), Tab{13}, code, Tab{23}, description, Tab{69}, quantity,
-                      Tab{78}, line.unit, Tab{83}, unitCost, Tab{102}, amount});
-      }
+      ReportLine& printed = report_.NewLine();
+      printed << PrintMode(4) << Tab{13} << code << Tab{23} << description << Tab{69};
+      printed.Number(QuantityPicture(line.quantity), line.quantity) << Tab{78} << line.unit << Tab{83};
+      printed.Number("###,###.####", line.unitCost);
+      if (line.list == 1) (printed << Tab{96}).Number("##.##%", waste);
+      printed << Tab{102};
+      printed.Number("#,###,###.####", line.amount);
+      report_.Line(printed);
     }
     csv_.Row({Empty(), Txt(code), Txt(description), Empty(), Sng(line.quantity), Txt(line.unit),
               Dbl(line.unitCost), Sng(waste), Dbl(line.amount), Empty()});
@@ -55,8 +51,7 @@ class BreakdownPrinter : public CostObserver {
       case CostStepKind::Vat:
         if (report_.printing()) {
           ++report_.lineCounter();
-          report_.Line({Tab{84}, Using("I.V.A. ###.## %           :", step.percent), Tab{113},
-                        Using(M, step.amount)});
+          PercentageLine("I.V.A. ###.## %           :", step);
         }
         csv_.Row({Empty(), Empty(), Empty(), Empty(), Empty(), Txt("I.V.A "), Sng(step.percent),
                   Txt("%"), Empty(), Dbl(step.amount)});
@@ -83,8 +78,7 @@ class BreakdownPrinter : public CostObserver {
         constexpr std::string_view label = "   >>> TOTAL EQUIPO       :";
         if (report_.printing()) {
           ++report_.lineCounter();
-          report_.Line({PrintMode(20), " ", Tab{85}, label, Tab{114}, Using(M, step.amount),
-                        PrintMode(4)});
+          AmountLine({PrintMode(20), " ", Tab{85}, label}, 114, step.amount, PrintMode(4));
         }
         LabelRow(label, step.amount);
         break;
@@ -94,8 +88,7 @@ class BreakdownPrinter : public CostObserver {
           report_.CountLineAndPageBreak();
           report_.Line({PrintMode(20)});
           ++report_.lineCounter();
-          report_.Line({Tab{84}, "   +++ COSTO DIRECTO      :", Tab{113}, Using(M, step.amount),
-                        PrintMode(4)});
+          AmountLine({Tab{84}, "   +++ COSTO DIRECTO      :"}, 113, step.amount, PrintMode(4));
         }
         LabelRow("   +++ COSTO DIRECTO     :", step.amount);
         break;
@@ -108,7 +101,7 @@ class BreakdownPrinter : public CostObserver {
           ++report_.lineCounter();
           report_.Line({PrintMode(20)});
           ++report_.lineCounter();
-          report_.Line({Tab{84}, label, Tab{113}, Using(M, step.amount)});
+          AmountLine({Tab{84}, label}, 113, step.amount);
           report_.CountLineAndPageBreak();
           report_.Line({PrintMode(4)});
         }
@@ -119,6 +112,25 @@ class BreakdownPrinter : public CostObserver {
   }
 
  private:
+  // A printed line that ends in an amount: `head`, the amount at `column` in the amounts'
+  // picture, then `tail`.
+  void AmountLine(std::initializer_list<PrintItem> head, int column, double amount,
+                  std::string_view tail = {}) {
+    ReportLine& printed = report_.NewLine();
+    printed << head << Tab{column};
+    printed.Number(M, amount) << tail;
+    report_.Line(printed);
+  }
+
+  // A printed percentage step: the percentage in its picture at column 84, the amount at 113.
+  void PercentageLine(std::string_view picture, const CostStep& step) {
+    ReportLine& printed = report_.NewLine();
+    printed << Tab{84};
+    printed.Number(picture, step.percent) << Tab{113};
+    printed.Number(M, step.amount);
+    report_.Line(printed);
+  }
+
   void LabelRow(std::string_view label, double amount) {
     csv_.Row({Empty(), Empty(), Empty(), Empty(), Empty(), Txt(label), Empty(), Empty(), Empty(),
               Dbl(amount)});
@@ -127,7 +139,7 @@ class BreakdownPrinter : public CostObserver {
   void Subtotal(std::string_view printed, std::string_view exported, double amount) {
     if (report_.printing()) {
       ++report_.lineCounter();
-      report_.Line({Tab{84}, printed, Tab{113}, Using(M, amount)});
+      AmountLine({Tab{84}, printed}, 113, amount);
     }
     LabelRow(exported, amount);
   }
@@ -135,7 +147,7 @@ class BreakdownPrinter : public CostObserver {
   void Percentage(std::string_view picture, std::string_view exported, const CostStep& step) {
     if (report_.printing()) {
       ++report_.lineCounter();
-      report_.Line({Tab{84}, Using(picture, step.percent), Tab{113}, Using(M, step.amount)});
+      PercentageLine(picture, step);
     }
     csv_.Row({Empty(), Empty(), Empty(), Empty(), Empty(), Sng(step.percent), Txt(exported),
               Empty(), Empty(), Dbl(step.amount)});
@@ -145,7 +157,7 @@ class BreakdownPrinter : public CostObserver {
   void Total(std::string_view label, double amount) {
     if (report_.printing()) {
       ++report_.lineCounter();
-      report_.Line({PrintMode(20), " ", Tab{85}, label, Tab{114}, Using(M, amount)});
+      AmountLine({PrintMode(20), " ", Tab{85}, label}, 114, amount);
       report_.CountLineAndPageBreak();
       report_.Line({PrintMode(4)});
     }

@@ -31,26 +31,49 @@ ReportLine& ReportLine::operator<<(std::string_view text) {
   return *this;
 }
 
+
+
+namespace {
+
+void AppendReportLine(std::string& line, std::initializer_list<PrintItem> items) {
+  for (const auto& item : items) {
+    if (const auto* tab = std::get_if<Tab>(&item)) {
+      if (static_cast<int>(line.size()) + 1 < tab->column)
+        line.resize(static_cast<size_t>(tab->column - 1), ' ');
+    } else {
+      line += std::get<std::string_view>(item);
+    }
+  }
+}
+
+}  // namespace
+
 ReportLine& ReportLine::operator<<(Tab tab) {
-  if (static_cast<int>(line_.size()) + 1 < tab.column)
-    line_.resize(static_cast<size_t>(tab.column - 1), ' ');
+  AppendReportLine(line_, {tab});
+  return *this;
+}
+
+ReportLine& ReportLine::operator<<(std::initializer_list<PrintItem> items) {
+  AppendReportLine(line_, items);
+  return *this;
+}
+
+ReportLine& ReportLine::Number(std::string_view picture, UsingValue value) {
+  AppendPrintUsing(line_, picture, {value});
   return *this;
 }
 
 std::string ReportLineText(std::initializer_list<PrintItem> items) {
-  ReportLine line;
-  for (const auto& item : items) {
-    if (const auto* tab = std::get_if<Tab>(&item)) {
-      line << *tab;
-    } else {
-      line << std::get<std::string_view>(item);
-    }
-  }
-  return line.text();
+  std::string line;
+  AppendReportLine(line, items);
+  return line;
 }
 
 void ReportLPrint(std::initializer_list<PrintItem> items) {
-  const std::string line = ReportLineText(items);
+  // One buffer for every line of the run: a printed report of the whole catalogue has millions.
+  static std::string line;
+  line.clear();
+  AppendReportLine(line, items);
   LPrint({std::string_view(line)});
 }
 

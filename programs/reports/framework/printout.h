@@ -43,6 +43,10 @@ class ReportLine {
  public:
   ReportLine& operator<<(std::string_view text);
   ReportLine& operator<<(Tab tab);
+  ReportLine& operator<<(std::initializer_list<PrintItem> items);
+  // A number with its picture, as Using writes it.
+  ReportLine& Number(std::string_view picture, UsingValue value);
+  void Clear() { line_.clear(); }
   const std::string& text() const { return line_; }
 
  private:
@@ -70,6 +74,12 @@ class PrintedReport {
   // One LPRINT statement (ReportLPrint), sent only in mode "2".
   void Line(std::initializer_list<PrintItem> items);
   void Line(const ReportLine& line);
+  // An empty line to build a statement in (its memory kept from line to line: a printed report
+  // has millions of them).
+  ReportLine& NewLine() {
+    line_.Clear();
+    return line_;
+  }
 
   // Blank lines to the end of the last page: up to line 57 when one page was printed, else 56.
   void FillLastPage();
@@ -83,6 +93,7 @@ class PrintedReport {
   int page_ = 0;
   int pagesPrinted_ = 0;
   bool firstPageStarted_ = false;
+  ReportLine line_;
 };
 
 }  // namespace vkm

@@ -77,6 +77,14 @@ int DeleteFiles(const std::vector<std::string>& words) {
   return status;
 }
 
+// The records still gathered for large writes on drive C: written out, a failure (a full disk)
+// raised like that of any write.
+void WriteGatheredRecords(std::source_location here) {
+  while (const int failed = session::WriteGatheredRecords()) {
+    if (!RaiseFailure(failed, here)) break;
+  }
+}
+
 }  // namespace
 
 void ChildStart(std::string_view commandLine, std::source_location here) {
@@ -87,9 +95,7 @@ int ChildStartStatus(std::string_view commandLine, std::source_location here) {
   std::vector<std::string> words = session::SplitOnBlanks(commandLine);
   if (words.empty()) return 0;
   // The child (or DEL) finds every record this program wrote.
-  while (const int failed = session::WriteGatheredRecords()) {
-    if (!RaiseFailure(failed, here)) break;
-  }
+  WriteGatheredRecords(here);
   if (SameWordIgnoringCase(words[0], "DEL")) return DeleteFiles(words);
   const std::optional<std::string> program = ProgramFile(words[0]);
   if (!program) {
@@ -128,6 +134,7 @@ void ReplaceStart(std::string_view commandLine, std::source_location here) {
     if (program) {
       std::vector<char*> argv = ArgumentsOf(*program, words);
       PassProductRootOn();
+      WriteGatheredRecords(here);
       CloseAllFiles();
       session::ClosePrintJob();
       std::fflush(nullptr);

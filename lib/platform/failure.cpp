@@ -25,7 +25,7 @@ std::string_view BaseName(const char* path) {
 }
 
 [[noreturn]] void EndFatal() {
-  CloseAllFiles();
+  CloseAllFilesQuietly();
   throw ProgramEnd(ExitFatal);
 }
 
@@ -85,8 +85,12 @@ int FailureNumberOf(int errnoValue, bool lockRequest) {
   }
 }
 
-void EndProgram(int status) {
-  CloseAllFiles();
+void EndProgram(int status, std::source_location here) {
+  if (status == ExitNormal) {
+    CloseAllFiles(here);
+  } else {
+    CloseAllFilesQuietly();
+  }
   throw ProgramEnd(status);
 }
 

@@ -76,8 +76,10 @@ inline constexpr int ExitNormal = 0;
 inline constexpr int ExitFatal = 1;
 inline constexpr int ExitKeysUsedUp = 3;
 
-// Closes all files, writes the last snapshot when headless, and unwinds to main().
-[[noreturn]] void EndProgram(int status = ExitNormal);
+// Closes all files (at a normal end a failure to write what waits on drive C: is reported, as
+// CLOSE reports it), writes the last snapshot when headless, and unwinds to main().
+[[noreturn]] void EndProgram(int status = ExitNormal,
+                             std::source_location here = std::source_location::current());
 
 // Runs a program body: installs nothing, catches ProgramEnd, shuts the console down on every way
 // out (normal end, fatal failure, signal) and returns the exit status for main().

@@ -42,6 +42,11 @@ bool OnDriveC(std::string_view dosName) {
   return dosName.size() >= 2 && (dosName[0] == 'C' || dosName[0] == 'c') && dosName[1] == ':';
 }
 
+struct RandomFile;
+// The one file whose records wait for a large write: records of one file gathered through two
+// file numbers would be read stale through the other, or written in the wrong order.
+RandomFile* gatheringFile = nullptr;
+
 struct RandomFile {
   int fd = -1;
   std::size_t length = 0;  // record length
@@ -64,6 +69,7 @@ struct RandomFile {
   RandomFile& operator=(const RandomFile&) = delete;
   ~RandomFile() {
     if (fd >= 0) WriteGathered();
+    if (gatheringFile == this) gatheringFile = nullptr;
     if (map != nullptr) ::munmap(const_cast<char*>(map), capacity);
     if (fd >= 0) ::close(fd);
   }
@@ -78,6 +84,7 @@ struct RandomFile {
       gatheredStart += static_cast<std::uint64_t>(n);
       Grown(gatheredStart);
     }
+    if (gatheringFile == this) gatheringFile = nullptr;
     return 0;
   }
 
@@ -89,6 +96,7 @@ struct RandomFile {
       return false;
     }
     gathered.append(record.data(), record.size());
+    gatheringFile = this;
     return true;
   }
 
@@ -309,16 +317,12 @@ std::string ReadItem(TextFile& file) {
   return item;
 }
 
-// The gathered records of every open file of drive C: written out; 0 or the first failure.
-int WriteAllGathered() {
-  for (auto& open : openFiles) {
-    if (!open) continue;
-    if (auto* random = std::get_if<RandomFile>(open.get()); random != nullptr) {
-      if (int number = random->WriteGathered()) return number;
-    }
-  }
-  return 0;
-}
+// The records waiting for a large write written out; 0 or the failure number.
+int WriteAllGathered() { return gatheringFile != nullptr ? gatheringFile->WriteGathered() : 0; }
+
+// Before `file` is read, locked or written in place: the records waiting on drive C:, which may
+// be its own under another file number, written out.
+int WriteGatheredBefore(const RandomFile& file) { return file.local ? WriteAllGathered() : 0; }
 
 void Close(int fileNumber, std::optional<Here> here) {
   if (!ValidNumber(fileNumber) || !openFiles[fileNumber]) return;
@@ -376,7 +380,7 @@ void GetRecord(int fileNumber, long recordNumber, std::span<char> record, Here h
   if (ValidNumber(fileNumber) && openFiles[fileNumber]) {
     if (auto* file = std::get_if<RandomFile>(openFiles[fileNumber].get());
         file != nullptr && record.size() == file->length && recordNumber >= 1 &&
-        recordNumber <= file->mappedRecords && file->gathered.empty()) {
+        recordNumber <= file->mappedRecords && (gatheringFile == nullptr || !file->local)) {
       std::memcpy(record.data(), file->map + static_cast<std::size_t>(recordNumber - 1) * file->length,
                   file->length);
       return;
@@ -388,7 +392,7 @@ void GetRecord(int fileNumber, long recordNumber, std::span<char> record, Here h
     if (record.size() != file->length) return failure::FieldOverflow;
     auto offset = RecordOffset(*file, recordNumber);
     if (!offset) return failure::BadRecordNumber;
-    if (int number = file->WriteGathered()) return number;
+    if (int number = WriteGatheredBefore(*file)) return number;
     auto start = static_cast<std::uint64_t>(*offset);
     if (start + file->length > file->known || file->map == nullptr) {
       if (int number = file->Refresh()) return number;
@@ -425,16 +429,19 @@ void PutRecord(int fileNumber, long recordNumber, std::span<const char> record, 
     if (!offset) return failure::BadRecordNumber;
     if (file->local && file->held.empty()) {
       if (!gathered) {
+        if (gatheringFile != nullptr && gatheringFile != file) {
+          if (int number = WriteAllGathered()) return number;
+        }
         const auto at = static_cast<std::uint64_t>(*offset);
         if (!file->Gather(at, record)) {
-          if (int number = file->WriteGathered()) return number;
+          if (int number = WriteAllGathered()) return number;
           file->Gather(at, record);
         }
         gathered = true;
       }
       return file->gathered.size() >= GatheredWrite ? file->WriteGathered() : 0;
     }
-    if (int number = file->WriteGathered()) return number;
+    if (int number = WriteGatheredBefore(*file)) return number;
     // Inside a read-modify-write the record is already locked and stays locked after the write.
     bool held = file->held.count(recordNumber) != 0;
     if (!held) {
@@ -468,7 +475,7 @@ void HoldRecord(int fileNumber, long recordNumber, bool hold, Here here) {
     if (int number = Find(fileNumber, file)) return number;
     auto offset = RecordOffset(*file, recordNumber);
     if (!offset) return failure::BadRecordNumber;
-    if (int number = file->WriteGathered()) return number;
+    if (int number = WriteGatheredBefore(*file)) return number;
     const short type = hold ? F_WRLCK : F_UNLCK;
     if (int number = LockBytes(file->fd, type, *offset, file->length)) return number;
     if (hold) {
@@ -495,7 +502,7 @@ long RecordCount(int fileNumber, Here here) {
   Statement(here, [&] {
     RandomFile* file = nullptr;
     if (int number = Find(fileNumber, file)) return number;
-    if (int number = file->WriteGathered()) return number;
+    if (int number = WriteGatheredBefore(*file)) return number;
     if (int number = file->Refresh()) return number;
     count = static_cast<long>(file->known / file->length);
     return 0;
@@ -609,7 +616,12 @@ bool AtEnd(int fileNumber, Here here) {
 
 void CloseFile(int fileNumber, Here here) { Close(fileNumber, here); }
 
-void CloseAllFiles() {
+void CloseAllFiles(Here here) {
+  Statement(here, [] { return WriteAllGathered(); });
+  CloseAllFilesQuietly();
+}
+
+void CloseAllFilesQuietly() {
   for (int number = 1; number <= MaxFileNumber; ++number) Close(number, std::nullopt);
 }
 

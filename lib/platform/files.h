@@ -72,8 +72,13 @@ bool AtEnd(int fileNumber, Here here = Here::current());
 // CLOSE n: a text file opened for output gets its last line written. Closing a number that is not
 // open does nothing.
 void CloseFile(int fileNumber, Here here = Here::current());
-// CLOSE: every file of the program; nothing is reported (used on the way out).
-void CloseAllFiles();
+// CLOSE: every file of the program. The records still waiting for a large write on drive C: go
+// out first, a failure of theirs reported like that of any write; text files get their last line
+// written without a report.
+void CloseAllFiles(Here here = Here::current());
+// Every file closed with nothing reported: on the way out of a program that is ending anyway
+// (the fatal message, keys used up).
+void CloseAllFilesQuietly();
 bool IsOpen(int fileNumber);
 
 // KILL: deletes a file; a missing file is failure 53.

@@ -114,7 +114,7 @@ class HeadlessBackend final : public Backend {
   // The program waits for a key that will never come: it ends with status 3 (the last snapshot
   // is written as it ends).
   [[noreturn]] static void KeysUsedUp() {
-    CloseAllFiles();
+    CloseAllFilesQuietly();
     throw ProgramEnd(ExitKeysUsedUp);
   }
 

@@ -31,9 +31,9 @@ void CatchEndingSignals() {
 }
 
 // A print job the program left open goes out too, as its lines would have on paper.
-void CloseFiles() {
+void CloseFilesQuietly() {
   session::ClosePrintJob();
-  CloseAllFiles();
+  CloseAllFilesQuietly();
 }
 
 }  // namespace
@@ -51,6 +51,8 @@ int RunProgram(const std::function<void()>& body) {
   try {
     session::StartConsole();
     body();
+    // What waits on drive C: goes out while the handler can still report a failure of it.
+    CloseAllFiles();
   } catch (const ProgramEnd& end) {
     status = end.status();
   } catch (const std::exception& fault) {
@@ -64,7 +66,7 @@ int RunProgram(const std::function<void()>& body) {
     status = ExitFatal;
   }
   try {
-    CloseFiles();
+    CloseFilesQuietly();
   } catch (...) {
     if (status == ExitNormal) status = ExitFatal;
   }

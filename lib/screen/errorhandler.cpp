@@ -89,7 +89,7 @@ Resume RuntimeErrorHandler(const Failure& failure, const RuntimeErrorOptions& op
   }
   ShowHandlerText(row, FatalErrorText(failure.number, static_cast<long>(failure.where.line())));
   InputKeys(1);
-  CloseAllFiles();
+  CloseAllFilesQuietly();
   return Resume::End;
 }
 

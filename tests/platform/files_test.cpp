@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +317,46 @@ TEST_F(FilesTest, WorkFilesOfDriveCTakeNoRecordLocksAndEveryWriteIsSeen) {
   EXPECT_EQ(session::WriteGatheredRecords(), 0);  // what a child start does first
   EXPECT_EQ(fs::file_size(work), 8u * Length);
   EXPECT_TRUE(failures_.empty());
+}
+
+// One work file open under two numbers: what is written through either is read through the
+// other, and the later of two writes of one record is the one that stays.
+TEST_F(FilesTest, AWorkFileOpenTwiceSeesItsOwnRecordsThroughBothNumbers) {
+  const fs::path work = fs::path(DriveDirectory('C')) / "WORK.VKM";
+  OpenRandom(4, "C:WORK.VKM", Length);
+  OpenRandom(5, "C:WORK.VKM", Length);
+  PutRecord(4, 1, Record('1'));
+  PutRecord(4, 2, Record('2'));
+  EXPECT_EQ(RecordCount(5), 2);
+  EXPECT_EQ(Get(5, 2), Record('2'));
+  PutRecord(4, 3, Record('3'));
+  EXPECT_EQ(Get(5, 3), Record('3'));
+
+  PutRecord(4, 4, Record('a'));
+  PutRecord(5, 4, Record('b'));
+  CloseFile(5);
+  CloseFile(4);
+  EXPECT_EQ(ReadAll(work), Record('1') + Record('2') + Record('3') + Record('b'));
+  EXPECT_TRUE(failures_.empty());
+}
+
+// A full drive C: met when the program closes its files is reported like a failed write, not
+// lost without a word.
+TEST_F(FilesTest, AFullDriveCAtTheCloseOfAllFilesIsAFailure) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};  // the file may not grow beyond 1000 bytes
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    OpenRandom(4, "C:WORK.VKM", Length);
+    for (int r = 1; r <= 10; ++r) PutRecord(4, r, Record('a'));
+    CloseAllFiles();
+    ::_exit(failures_.size() == 1 && failures_[0] == failure::DiskFull ? 0 : 7);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lost records were not reported";
 }
 
 TEST_F(FilesTest, CloseAllFilesClosesEveryNumber) {

@@ -546,12 +546,25 @@ struct PictureFields {
 const PictureFields& FirstField(std::string_view picture) {
   static thread_local PictureFields kept[32];
   static thread_local unsigned next = 0;
-  for (const PictureFields& k : kept) {
-    if (k.picture.size() == picture.size() && std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0 &&
-        !k.picture.empty())
-      return k;
+  // Where a picture was last found, by the address of its text: a report's pictures are
+  // constants, each at an address of its own. The entry found there still has to hold the same
+  // text.
+  static thread_local unsigned char hint[64] = {};
+  const std::size_t place = (reinterpret_cast<std::uintptr_t>(picture.data()) >> 2) % 64;
+  const auto holds = [&](const PictureFields& k) {
+    return !k.picture.empty() && k.picture.size() == picture.size() &&
+           std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0;
+  };
+  if (holds(kept[hint[place]])) return kept[hint[place]];
+  for (unsigned i = 0; i < 32; ++i) {
+    if (holds(kept[i])) {
+      hint[place] = static_cast<unsigned char>(i);
+      return kept[i];
+    }
   }
-  PictureFields& k = kept[next++ % 32];
+  const unsigned slot = next++ % 32;
+  PictureFields& k = kept[slot];
+  hint[place] = static_cast<unsigned char>(slot);
   k.picture.assign(picture);
   k.found = FindField(picture, 0, k.first);
   Field after;

@@ -62,6 +62,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -351,11 +352,23 @@ void RoundPlaces(UsingDigits& d, int places) {
   d.StripTrailingZeros();
 }
 
+constexpr std::uint64_t Power10[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+    1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+    1000000000000000000ULL, 10000000000000000000ULL};
+
+// The doubles nearest to 10^-5 .. 10^16, by exponent + 5. From 10^0 on they are exact.
+constexpr double NearestPower10[22] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,
+                                       1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
 // Both roundings of a PRINT USING value (to the 7 or 15 significant digits, then to the
 // picture's decimals, each half up) in integers, exactly, for the values a report prints (from
 // 1E-05 to 2^53, up to 6 decimals): the double is m / 2^s, and each rounding is one integer
-// division with the half added. False for any other value, which takes the digit-text way.
-bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& d) {
+// division with the half added. Answers |value| in units of 10^-decimals; false for any other
+// value, which takes the digit-text way.
+bool RoundForUsingExactly(double value, bool single, int decimals, std::uint64_t& units) {
   __extension__ using Wide = unsigned __int128;
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-5 && magnitude < 9007199254740992.0) || decimals > 6) return false;
@@ -366,21 +379,19 @@ bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& 
   const int binaryExponent = static_cast<int>(bits >> 52) - 1022;  // magnitude = m / 2^53 x 2^e
   const int s = 53 - binaryExponent;
   if (s < 0 || s > 100) return false;
-  static constexpr std::uint64_t Power10[20] = {
-      1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
-      1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-      100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
-      1000000000000000000ULL, 10000000000000000000ULL};
-  // e: the decimal exponent of the first digit, magnitude >= 10^e, compared exactly.
-  const auto atLeast = [&](int e) {
-    return e >= 0 ? Wide{m} >= (Wide{Power10[e]} << s) : Wide{m} * Power10[-e] >= (Wide{1} << s);
-  };
-  // log10(2) x (binary exponent - 1), close enough to start from.
-  int e = ((binaryExponent - 1) * 78913) >> 18;
+  // e: the decimal exponent of the first digit, magnitude >= 10^e (at least -5, at most 15).
+  // Against the nearest doubles first: from 10^0 on they are exact, and below it the one double
+  // that can compare otherwise than the power itself is the nearest double, when it lies below
+  // the power; that one is settled exactly.
+  int e = ((binaryExponent - 1) * 78913) >> 18;  // log10(2) x (binary exponent - 1), at most 1 low
   if (e < -5) e = -5;
   if (e > 15) e = 15;
-  while (e > -5 && !atLeast(e)) --e;
-  while (e < 15 && atLeast(e + 1)) ++e;
+  while (e > -5 && magnitude < NearestPower10[e + 5]) --e;
+  while (e < 15 && magnitude >= NearestPower10[e + 6]) ++e;
+  if (e < 0 && e > -5 && magnitude == NearestPower10[e + 5] &&
+      Wide{m} * Power10[-e] < (Wide{1} << s)) {
+    --e;
+  }
   const int significant = single ? 7 : 15;
   // n: the magnitude in units of its last significant digit, 10^(e - significant + 1), half up:
   // floor((2 x magnitude x 10^scale + 1) / 2), the division by 2^s a shift.
@@ -406,36 +417,41 @@ bool RoundForUsingExactly(double value, bool single, int decimals, UsingDigits& 
     r = Wide{n} * Power10[-drop];
   }
   if (r >= Wide{Power10[19]}) return false;
-  // The digits of r, and where the point stands among them (zeros at the end are left: the
-  // field prints the same digits either way).
-  auto rest = static_cast<std::uint64_t>(r);
-  int count = 0;
-  while (count < 19 && rest >= Power10[count]) ++count;
-  for (int i = count; i-- > 0; rest /= 10) d.digits[i] = static_cast<char>('0' + rest % 10);
-  d.count = count;
-  d.pointPos = count == 0 ? 0 : count - decimals;
+  units = static_cast<std::uint64_t>(r);
   return true;
 }
 
-// Appends the field's text for `value`: the whole part right-aligned in the field's positions
-// (commas between every three digits when the picture asks for them), the decimals, or "%" and
-// the whole number when it does not fit.
-void AppendField(std::string& out, const Field& field, double value, bool single) {
-  if (!std::isfinite(value)) {
-    out += '%';
-    if (std::signbit(value)) out += '-';
-    out += std::isnan(value) ? "NAN" : "INF";
-    return;
+// Writes the decimal digits of `v` to end before `end`, at least `width` of them (zeros in
+// front); answers where they start.
+char* DigitsBefore(char* end, std::uint64_t v, int width) {
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* at = end;
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--at = Pairs[pair + 1];
+    *--at = Pairs[pair];
   }
-  UsingDigits rounded;
-  if (!RoundForUsingExactly(value, single, field.decimals, rounded)) {
-    rounded = RoundSignificantForUsing(value, single);
-    RoundPlaces(rounded, field.decimals);
+  if (v >= 10) {
+    *--at = Pairs[v * 2 + 1];
+    *--at = Pairs[v * 2];
+  } else if (v > 0) {
+    *--at = static_cast<char>('0' + v);
   }
-  const char* digits = rounded.digits;
-  const long count = rounded.count;
-  const bool negative = value < 0 && count > 0;
-  const long whole = count > 0 && rounded.pointPos > 0 ? rounded.pointPos : 0;  // digits before the point
+  while (end - at < width) *--at = '0';
+  return at;
+}
+
+// Appends the field for a rounded value of `whole` digits before the point: the whole part
+// right-aligned in the field's positions (commas between every three digits when the picture
+// asks for them), the decimals, or "%" and the whole number when it does not fit.
+// `wholeDigit(i)` and `decimalDigit(j)` give the digits.
+template <typename WholeDigit, typename DecimalDigit>
+void WriteField(std::string& out, const Field& field, bool negative, long whole,
+                WholeDigit wholeDigit, DecimalDigit decimalDigit) {
   long body = whole + (field.commas && whole > 0 ? (whole - 1) / 3 : 0);
   // A zero whole part shows its "0" only where the field has a position left for it.
   const bool zero = whole == 0 && field.wholePositions >= (negative ? 2 : 1);
@@ -455,15 +471,47 @@ void AppendField(std::string& out, const Field& field, double value, bool single
   const bool commas = field.commas;
   for (long i = 0; i < whole; ++i) {
     if (commas && i > 0 && (whole - i) % 3 == 0) *at++ = ',';
-    *at++ = i < count ? digits[i] : '0';
+    *at++ = wholeDigit(i);
   }
   if (!field.point) return;
   *at++ = '.';
-  const long pointPos = rounded.pointPos;
-  for (long j = 0; j < field.decimals; ++j) {
-    const long digit = pointPos + j;  // the digit of 10^-(j+1)
-    *at++ = digit >= 0 && digit < count ? digits[digit] : '0';
+  for (long j = 0; j < field.decimals; ++j) *at++ = decimalDigit(j);
+}
+
+// Appends the field's text for `value` (see WriteField).
+void AppendField(std::string& out, const Field& field, double value, bool single) {
+  if (!std::isfinite(value)) {
+    out += '%';
+    if (std::signbit(value)) out += '-';
+    out += std::isnan(value) ? "NAN" : "INF";
+    return;
   }
+  std::uint64_t units = 0;
+  if (RoundForUsingExactly(value, single, field.decimals, units)) {
+    // At most 19 digits, 6 of them decimals.
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    const std::uint64_t unit = Power10[field.decimals];
+    const std::uint64_t whole = units / unit;
+    const char* decimals = DigitsBefore(end, units % unit, field.decimals);
+    const char* digits = whole == 0 ? decimals : DigitsBefore(end - field.decimals, whole, 0);
+    WriteField(
+        out, field, value < 0 && units != 0, decimals - digits, [&](long i) { return digits[i]; },
+        [&](long j) { return decimals[j]; });
+    return;
+  }
+  UsingDigits rounded = RoundSignificantForUsing(value, single);
+  RoundPlaces(rounded, field.decimals);
+  const long count = rounded.count;
+  const long pointPos = rounded.pointPos;
+  // Digits beyond the ones held are zeros.
+  WriteField(
+      out, field, value < 0 && count > 0, count > 0 && pointPos > 0 ? pointPos : 0,
+      [&](long i) { return i < count ? rounded.digits[i] : '0'; },
+      [&](long j) {
+        const long digit = pointPos + j;  // the digit of 10^-(j+1)
+        return digit >= 0 && digit < count ? rounded.digits[digit] : '0';
+      });
 }
 
 }  // namespace
@@ -498,12 +546,25 @@ struct PictureFields {
 const PictureFields& FirstField(std::string_view picture) {
   static thread_local PictureFields kept[32];
   static thread_local unsigned next = 0;
-  for (const PictureFields& k : kept) {
-    if (k.picture.size() == picture.size() && std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0 &&
-        !k.picture.empty())
-      return k;
+  // Where a picture was last found, by the address of its text: a report's pictures are
+  // constants, each at an address of its own. The entry found there still has to hold the same
+  // text.
+  static thread_local unsigned char hint[64] = {};
+  const std::size_t place = (reinterpret_cast<std::uintptr_t>(picture.data()) >> 2) % 64;
+  const auto holds = [&](const PictureFields& k) {
+    return !k.picture.empty() && k.picture.size() == picture.size() &&
+           std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0;
+  };
+  if (holds(kept[hint[place]])) return kept[hint[place]];
+  for (unsigned i = 0; i < 32; ++i) {
+    if (holds(kept[i])) {
+      hint[place] = static_cast<unsigned char>(i);
+      return kept[i];
+    }
   }
-  PictureFields& k = kept[next++ % 32];
+  const unsigned slot = next++ % 32;
+  PictureFields& k = kept[slot];
+  hint[place] = static_cast<unsigned char>(slot);
   k.picture.assign(picture);
   k.found = FindField(picture, 0, k.first);
   Field after;

@@ -26,20 +26,17 @@ std::string DashedCode(std::string_view code) {
   return c.substr(0, 1) + "-" + c.substr(1, 2) + "-" + c.substr(3, 4);
 }
 
-ReportLine& ReportLine::operator<<(std::string_view text) {
-  line_ += text;
-  return *this;
-}
-
-
-
 namespace {
+
+// TAB n of a report line: blanks so that the next byte goes to position n.
+void PadToColumn(std::string& line, int column) {
+  if (static_cast<int>(line.size()) + 1 < column) line.resize(static_cast<size_t>(column - 1), ' ');
+}
 
 void AppendReportLine(std::string& line, std::initializer_list<PrintItem> items) {
   for (const auto& item : items) {
     if (const auto* tab = std::get_if<Tab>(&item)) {
-      if (static_cast<int>(line.size()) + 1 < tab->column)
-        line.resize(static_cast<size_t>(tab->column - 1), ' ');
+      PadToColumn(line, tab->column);
     } else {
       line += std::get<std::string_view>(item);
     }
@@ -48,8 +45,13 @@ void AppendReportLine(std::string& line, std::initializer_list<PrintItem> items)
 
 }  // namespace
 
+ReportLine& ReportLine::operator<<(std::string_view text) {
+  line_ += text;
+  return *this;
+}
+
 ReportLine& ReportLine::operator<<(Tab tab) {
-  AppendReportLine(line_, {tab});
+  PadToColumn(line_, tab.column);
   return *this;
 }
 

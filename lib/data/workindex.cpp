@@ -75,8 +75,6 @@ std::string WorkFileSortSpec(const WorkFileInfo& file) {
   return SortSpec(name, name, file.recordLength, file.keys);
 }
 
-long SortCount(int16_t count) { return count < 0 ? count + 65536L : count; }
-
 void OpenWorkFile(std::string_view code, int fileNumber) {
   OpenRandom(fileNumber, WorkFileName(code), Lookup(code).recordLength);
 }

@@ -70,9 +70,6 @@ std::string SortSpec(std::string_view inputFile, std::string_view outputFile, in
 // The control text of a work file of the table, sorted in place under its "C:" name.
 std::string WorkFileSortSpec(const WorkFileInfo& file);
 
-// The sort kit's 16-bit count as an unsigned number (a negative value + 65536).
-long SortCount(int16_t count);
-
 // The sort failure message; the program ends after it.
 inline constexpr std::string_view SortFailureText =
     "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE";

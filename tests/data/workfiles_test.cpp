@@ -72,13 +72,6 @@ TEST_F(WorkFilesTest, SortSpecTextOfEveryWorkFile) {
   EXPECT_EQ(SortSpec("X", "X", 14, plu), "2\\1\\0\\0\\X\\X\\0\\14\\N\\N\\0\\1\\5\\A\\H\\0\\Y\\D\\13\\2\\I\\E\\0\\0");
 }
 
-TEST_F(WorkFilesTest, CountsAbove32767ArriveNegativeAndAreTakenUnsigned) {
-  EXPECT_EQ(SortCount(0), 0);
-  EXPECT_EQ(SortCount(32767), 32767);
-  EXPECT_EQ(SortCount(static_cast<int16_t>(40000 - 65536)), 40000);
-  EXPECT_EQ(SortCount(-1), 65535);
-}
-
 TEST_F(WorkFilesTest, IndexIsEmptiedSortedByDescriptionAndReopened) {
   Open(Files);
   OpenEmptyWorkFile(workfile::Analytic, fileno::IndexWork);

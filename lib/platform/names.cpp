@@ -155,7 +155,9 @@ std::string DriveDirectory(char letter) {
   letter = ToUpper(letter);
   std::string variable = std::string("VKM_DRIVE_") + letter;
   std::string directory;
-  if (const char* set = std::getenv(variable.c_str()); set != nullptr && *set != '\0') {
+  const char* set = std::getenv(variable.c_str());
+  const bool named = set != nullptr && *set != '\0';
+  if (named) {
     directory = set;
     if (directory.front() != '/') {
       directory = Absolute(directory);
@@ -165,7 +167,10 @@ std::string DriveDirectory(char letter) {
     directory = session::StateDirectory() + "/" + char(letter - 'A' + 'a');
   }
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  session::MakePrivateDirectories(directory);
+  // Drive C: and the per-user defaults are made when missing. Another drive that the user named
+  // must be there (a diskette's mount point): made here, it would take a backup that never
+  // reaches the diskette.
+  if (!named || letter == 'C') session::MakePrivateDirectories(directory);
   return directory;
 }
 

@@ -9,8 +9,9 @@
 namespace vkm {
 
 // Directory that stands for drive `letter` (VKM_DRIVE_<X>, made absolute, or the per-user default
-// ${XDG_STATE_HOME:-~/.local/state}/vkm/<letter in lower case>), created with mode 0700 when
-// missing. Empty for anything but a letter.
+// ${XDG_STATE_HOME:-~/.local/state}/vkm/<letter in lower case>). The default and drive C: are
+// created with mode 0700 when missing; another drive named in VKM_DRIVE_<X> is a place that must
+// be there (a removable drive's mount point) and is never made. Empty for anything but a letter.
 std::string DriveDirectory(char letter);
 
 // The directory standing for the root of the product drive: VKM_ROOT (made absolute), else the

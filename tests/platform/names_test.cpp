@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "../common/temp_dir.h"
@@ -99,13 +100,23 @@ TEST_F(NamesTest, DefaultDriveDirectoryIsPrivateAndCreated) {
   EXPECT_EQ(MapFileName("d:X"), drive + "/X");
   ::unsetenv("XDG_STATE_HOME");
 
-  // A configured drive named relative to the current directory keeps meaning that place.
+  // A configured drive named relative to the current directory keeps meaning that place; it is
+  // not made when missing (a diskette that is not there), drive C: is.
   ::setenv("VKM_DRIVE_E", "here", 1);
   std::string here = DriveDirectory('E');
   EXPECT_EQ(here, (base_ / "data" / "here").string());
   EXPECT_EQ(std::string(std::getenv("VKM_DRIVE_E")), here);
-  EXPECT_TRUE(fs::is_directory(here));
+  EXPECT_FALSE(fs::exists(here));
   ::unsetenv("VKM_DRIVE_E");
+  const char* driveC = std::getenv("VKM_DRIVE_C");
+  const std::optional<std::string> keptC = driveC ? std::optional<std::string>(driveC) : std::nullopt;
+  ::setenv("VKM_DRIVE_C", "work", 1);
+  EXPECT_TRUE(fs::is_directory(DriveDirectory('C')));
+  if (keptC) {
+    ::setenv("VKM_DRIVE_C", keptC->c_str(), 1);
+  } else {
+    ::unsetenv("VKM_DRIVE_C");
+  }
   EXPECT_EQ(DriveDirectory('1'), "");
 }
 

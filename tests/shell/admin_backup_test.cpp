@@ -223,6 +223,10 @@ TEST_F(BackupRun, ABackupThatDidNotReachTheDisketteIsReportedAsFailed) {
          ::setenv("XDG_STATE_HOME", notADirectory.c_str(), 1);
        },
        allLines},
+      // Drive A: names a diskette's mount point that is not there: nothing may stand in for it.
+      {"a diskette drive that is not there",
+       [&] { moreSettings_ = {"VKM_DRIVE_A=" + (dir_ / "floppy").string()}; },
+       allLines},
       {"no archiver", [&] { fs::remove(root_ / "Z"); }, {allLines.back()}},
   };
   for (const auto& c : cases) {
@@ -234,11 +238,13 @@ TEST_F(BackupRun, ABackupThatDidNotReachTheDisketteIsReportedAsFailed) {
     EXPECT_NE(DataFile("DATOS.ZIP"), oldArchive_) << c.what;  // the DEL ran
     ASSERT_GE(run.snapshots.size(), 1u) << c.what;
     ExpectFailureBox(run.snapshots[0], c.what);
+    EXPECT_FALSE(fs::exists(dir_ / "floppy")) << c.what;
     std::error_code error;
     EXPECT_FALSE(fs::exists(fs::symlink_status(driveA_ / "DATOS.ZIP", error))) << c.what;
 
     // The next case starts from a sound product tree and drive A:.
     ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+    moreSettings_.clear();
     fs::remove(root_ / "Z");
     fs::create_symlink(fs::path(VKM_BUILD_ROOT) / "Z", root_ / "Z");
     fs::remove(driveA_ / "DATOS.ZIP", error);

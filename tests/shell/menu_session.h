@@ -143,6 +143,7 @@ class MenuSession : public ::testing::Test {
     env.push_back("VKM_TODAY=" + today);
     env.push_back("VKM_PRINTER=" + (dir_ / "printer.txt").string());
     env.push_back("TMPDIR=" + (dir_ / "tmp").string());
+    env.insert(env.end(), moreSettings_.begin(), moreSettings_.end());
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -224,6 +225,7 @@ class MenuSession : public ::testing::Test {
   }
 
   fs::path dir_, data_, driveC_, root_;
+  std::vector<std::string> moreSettings_;  // "VKM_X=..." given to every program run as well
 
  private:
   // A copy of the build's product root made of links, in which every program the two menu

@@ -120,16 +120,12 @@ class StatementBytes {
     column_ = 0;
   }
 
-  // Text then EndLine in one append, where the text plainly fits on the line;
+  // Text then EndLine without a look at each byte, where the text plainly fits on the line;
   // false (nothing done) otherwise.
   bool TakeWholeLine(std::string_view text) {
     if (!Fits(text.size()) || HoldsLineEnd(text)) return false;
-    const std::size_t at = out_.size();
-    out_.resize(at + text.size() + 2);
-    char* to = out_.data() + at;
-    std::memcpy(to, text.data(), text.size());
-    to[text.size()] = '\r';
-    to[text.size() + 1] = '\n';
+    out_ += text;
+    EndLine();
     return true;
   }
 

@@ -566,9 +566,10 @@ const UsingPicture& FirstField(std::string_view picture) {
 void AppendOneValue(std::string& text, const UsingPicture& picture, const UsingValue& v) {
   const std::string_view whole = picture.text();
   const Field& first = picture.first();
-  text.append(whole.substr(0, first.begin));
+  // Most pictures are the field alone: no text before or after it to copy.
+  if (first.begin > 0) text.append(whole.substr(0, first.begin));
   AppendField(text, first, v.value, v.single);
-  text.append(whole.substr(first.end, picture.stop() - first.end));
+  if (picture.stop() > first.end) text.append(whole.substr(first.end, picture.stop() - first.end));
 }
 
 }  // namespace

@@ -211,13 +211,7 @@ std::string PlainNumber(double value, int precision) {
   return d.digits.empty() ? "0" : FixedText(sign, d);
 }
 
-struct Field {
-  size_t begin = 0, end = 0;  // the field within the picture
-  int wholePositions = 0;     // "#" and "," left of the point
-  bool commas = false;
-  bool point = false;
-  int decimals = 0;
-};
+using Field = UsingPicture::Field;
 
 // Finds the first numeric field of the picture at or after `from`; false when there is none.
 bool FindField(std::string_view picture, size_t from, Field& field) {
@@ -532,28 +526,28 @@ std::string WithoutSignBlank(std::string text) {
 std::string WriteSingle(float value) { return PlainNumber(value, 7); }
 std::string WriteDouble(double value) { return PlainNumber(value, 16); }
 
+UsingPicture::UsingPicture(std::string_view picture) : picture_(picture) {
+  found_ = FindField(picture, 0, first_);
+  Field after;
+  stop_ = found_ && FindField(picture, first_.end, after) ? after.begin : picture.size();
+}
+
 namespace {
 
-// The first field of a picture and where the text after it stops, as FindField finds them; the
-// pictures of a report are few and used for every line, so the last few are kept.
-struct PictureFields {
-  std::string picture;
-  bool found = false;
-  Field first;
-  std::size_t stop = 0;  // the end of the text after the first field
-};
-
-const PictureFields& FirstField(std::string_view picture) {
-  static thread_local PictureFields kept[32];
+// The prepared form of a picture given by its text: the pictures of a report are few and used
+// for every line, so the last few are kept.
+const UsingPicture& FirstField(std::string_view picture) {
+  static thread_local UsingPicture kept[32];
   static thread_local unsigned next = 0;
   // Where a picture was last found, by the address of its text: a report's pictures are
   // constants, each at an address of its own. The entry found there still has to hold the same
   // text.
   static thread_local unsigned char hint[64] = {};
   const std::size_t place = (reinterpret_cast<std::uintptr_t>(picture.data()) >> 2) % 64;
-  const auto holds = [&](const PictureFields& k) {
-    return !k.picture.empty() && k.picture.size() == picture.size() &&
-           std::memcmp(k.picture.data(), picture.data(), picture.size()) == 0;
+  const auto holds = [&](const UsingPicture& k) {
+    const std::string_view text = k.text();
+    return !text.empty() && text.size() == picture.size() &&
+           std::memcmp(text.data(), picture.data(), picture.size()) == 0;
   };
   if (holds(kept[hint[place]])) return kept[hint[place]];
   for (unsigned i = 0; i < 32; ++i) {
@@ -563,27 +557,39 @@ const PictureFields& FirstField(std::string_view picture) {
     }
   }
   const unsigned slot = next++ % 32;
-  PictureFields& k = kept[slot];
   hint[place] = static_cast<unsigned char>(slot);
-  k.picture.assign(picture);
-  k.found = FindField(picture, 0, k.first);
-  Field after;
-  k.stop = k.found && FindField(picture, k.first.end, after) ? after.begin : picture.size();
-  return k;
+  kept[slot] = UsingPicture(picture);
+  return kept[slot];
+}
+
+// The common statement: one value and its picture, which has a field.
+void AppendOneValue(std::string& text, const UsingPicture& picture, const UsingValue& v) {
+  const std::string_view whole = picture.text();
+  const Field& first = picture.first();
+  // Most pictures are the field alone: no text before or after it to copy.
+  if (first.begin > 0) text.append(whole.substr(0, first.begin));
+  AppendField(text, first, v.value, v.single);
+  if (picture.stop() > first.end) text.append(whole.substr(first.end, picture.stop() - first.end));
 }
 
 }  // namespace
 
+void AppendPrintUsing(std::string& text, const UsingPicture& picture, UsingValue value) {
+  if (picture.found()) {
+    AppendOneValue(text, picture, value);
+    return;
+  }
+  AppendPrintUsing(text, picture.text(), {value});
+}
+
 void AppendPrintUsing(std::string& text, std::string_view picture,
                       std::initializer_list<UsingValue> values) {
-  const PictureFields& kept = FirstField(picture);
-  if (kept.found && values.size() == 1) {
-    // The common statement: one value and its picture.
-    const UsingValue& v = *values.begin();
-    text.append(picture.substr(0, kept.first.begin));
-    AppendField(text, kept.first, v.value, v.single);
-    text.append(picture.substr(kept.first.end, kept.stop - kept.first.end));
-    return;
+  if (values.size() == 1) {
+    const UsingPicture& kept = FirstField(picture);
+    if (kept.found()) {
+      AppendOneValue(text, kept, *values.begin());
+      return;
+    }
   }
   Field field;
   if (!FindField(picture, 0, field)) {

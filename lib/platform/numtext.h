@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -53,6 +54,40 @@ std::string PrintUsing(std::string_view picture, std::initializer_list<UsingValu
 // The same appended to `text`, for a printed line built without a text per number.
 void AppendPrintUsing(std::string& text, std::string_view picture,
                       std::initializer_list<UsingValue> values);
+
+// A PRINT USING picture with its first field found once: a report's fixed pictures, printed on
+// line after line, are prepared once and kept.
+class UsingPicture {
+ public:
+  // One numeric field of a picture.
+  struct Field {
+    std::size_t begin = 0, end = 0;  // the field within the picture
+    int wholePositions = 0;          // "#" and "," left of the point
+    bool commas = false;
+    bool point = false;
+    int decimals = 0;
+  };
+
+  UsingPicture() = default;
+  explicit UsingPicture(std::string_view picture);
+
+  std::string_view text() const { return picture_; }
+  // Whether the picture has a field at all, the first one, and where the text after it stops
+  // (before a second field).
+  bool found() const { return found_; }
+  const Field& first() const { return first_; }
+  std::size_t stop() const { return stop_; }
+
+ private:
+  std::string picture_;
+  bool found_ = false;
+  Field first_;
+  std::size_t stop_ = 0;
+};
+
+// PRINT USING of one value in a prepared picture, appended to `text`: the same text as with the
+// picture's own text.
+void AppendPrintUsing(std::string& text, const UsingPicture& picture, UsingValue value);
 
 // VAL: the number at the start of the text (blanks skipped), 0 when there is none.
 double Val(std::string_view text);

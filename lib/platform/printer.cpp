@@ -120,6 +120,15 @@ class StatementBytes {
     column_ = 0;
   }
 
+  // Text then EndLine without a look at each byte, where the text plainly fits on the line;
+  // false (nothing done) otherwise.
+  bool TakeWholeLine(std::string_view text) {
+    if (!Fits(text.size()) || HoldsLineEnd(text)) return false;
+    out_ += text;
+    EndLine();
+    return true;
+  }
+
   int column() const { return column_; }
 
  private:
@@ -516,6 +525,18 @@ void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_lo
     }
   }
   if (endLine) statement.EndLine();
+  printer.column = statement.column();
+  if (printer.job.Tail().size() >= SpoolPiece) printer.Piece(here);
+}
+
+void LPrintLine(std::string_view line, std::source_location here) {
+  Printer& printer = ThePrinter();
+  StatementBytes statement(printer.job.Tail(), printer.column, printer.width);
+  // The common line needs no wrapping or line-end handling: it goes in whole with its CR LF.
+  if (!statement.TakeWholeLine(line)) {
+    statement.Text(line);
+    statement.EndLine();
+  }
   printer.column = statement.column();
   if (printer.job.Tail().size() >= SpoolPiece) printer.Piece(here);
 }

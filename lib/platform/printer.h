@@ -26,6 +26,10 @@ using PrintItem = std::variant<std::string_view, Tab>;
 void LPrint(std::initializer_list<PrintItem> items, bool endLine = true,
             std::source_location here = std::source_location::current());
 
+// LPRINT of one whole line, the same bytes as LPrint({line}): for report lines made ready
+// before they are printed.
+void LPrintLine(std::string_view line, std::source_location here = std::source_location::current());
+
 // WIDTH LPRINT n: a line that reaches n bytes goes on on the next line (CR LF put in before its
 // next byte). Until a program sets it the width is 80, as in BASIC; 255 (or anything outside
 // 1-254) means lines never wrap.

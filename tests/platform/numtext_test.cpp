@@ -232,7 +232,15 @@ TEST(NumText, PrintUsingPictures) {
   };
   for (const UsingCase& c : cases) {
     EXPECT_EQ(PrintUsing(c.picture, c.value), c.text) << c.picture << " " << c.value;
+    // The picture prepared once prints the same, after text already on the line.
+    std::string line = "AB";
+    AppendPrintUsing(line, UsingPicture(c.picture), c.value);
+    EXPECT_EQ(line, "AB" + std::string(c.text)) << "prepared " << c.picture << " " << c.value;
   }
+  // A prepared picture without a digit position prints as the picture's text does.
+  std::string line;
+  AppendPrintUsing(line, UsingPicture("TOTAL:"), 12.5);
+  EXPECT_EQ(line, PrintUsing("TOTAL:", 12.5));
 }
 
 struct SingleUsingCase {

@@ -103,6 +103,19 @@ TEST_F(PrinterTest, StatementsGiveTheBytesOfBasic) {
        "AB      CD\r\nE\r\n"},
       {"TAB beyond the width folds into it", 10, [] { LPrint({Tab{13}, "Q"}); }, "  Q\r\n"},
       {"an empty LPRINT is a line end", 255, [] { LPrint({}); }, "\r\n"},
+      // A ready-made line prints as the same LPRINT of its text does.
+      {"a whole line after an open one goes on it", 255,
+       [] {
+         LPrint({"AB"}, false);
+         LPrintLine("CD");
+       },
+       "ABCD\r\n"},
+      {"a whole line reaching the width goes on on the next one", 10,
+       [] { LPrintLine("ABCDEFGHIJKL"); }, "ABCDEFGHIJ\r\nKL\r\n"},
+      {"a whole line with its own CR and LF", 5,
+       [] { LPrintLine("ABC\rDEFGH\nIJ"); }, "ABC\rDEFGH\n\r\nIJ\r\n"},
+      {"a whole line of exactly the width ends once", 4, [] { LPrintLine("WXYZ"); },
+       "WXYZ\r\n"},
   };
   for (const StatementCase& c : cases) {
     SCOPED_TRACE(c.what);

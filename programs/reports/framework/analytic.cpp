@@ -10,7 +10,11 @@ namespace vkm {
 namespace {
 
 // The picture of the amounts of the subtotal and total lines.
-constexpr std::string_view M = "#,###,###,###.####";
+const UsingPicture M("#,###,###,###.####");
+// The pictures of a component line's unit cost, waste and amount.
+const UsingPicture UnitCostPicture("###,###.####");
+const UsingPicture WastePicture("##.##%");
+const UsingPicture LineAmountPicture("#,###,###.####");
 
 // The printing twin of the roll-up: every counted line and every step of the roll-up, printed
 // and written where the breakdown shows it.
@@ -32,11 +36,11 @@ class BreakdownPrinter : public CostObserver {
       report_.CountLineAndPageBreak();
       ReportLine& printed = report_.NewLine();
       printed << PrintMode(4) << Tab{13} << code << Tab{23} << description << Tab{69};
-      printed.Number(QuantityPicture(line.quantity), line.quantity) << Tab{78} << line.unit << Tab{83};
-      printed.Number("###,###.####", line.unitCost);
-      if (line.list == 1) (printed << Tab{96}).Number("##.##%", waste);
+      printed.Number(PreparedQuantityPicture(line.quantity), line.quantity) << Tab{78} << line.unit << Tab{83};
+      printed.Number(UnitCostPicture, line.unitCost);
+      if (line.list == 1) (printed << Tab{96}).Number(WastePicture, waste);
       printed << Tab{102};
-      printed.Number("#,###,###.####", line.amount);
+      printed.Number(LineAmountPicture, line.amount);
       report_.Line(printed);
     }
     csv_.Row({Empty(), Txt(code), Txt(description), Empty(), Sng(line.quantity), Txt(line.unit),

@@ -12,12 +12,29 @@ std::string PrintMode(int mode) {
 
 std::string Using(std::string_view picture, UsingValue value) { return PrintUsing(picture, {value}); }
 
-std::string_view QuantityPicture(float q) {
-  if (q > 999999) return "########";
-  if (q > 99999) return "######.#";
-  if (q > 9999) return "#####.##";
-  if (q > 999) return "####.###";
-  return "###.####";
+namespace {
+
+constexpr std::string_view QuantityPictures[] = {"########", "######.#", "#####.##", "####.###",
+                                                 "###.####"};
+
+std::size_t QuantityPictureIndex(float q) {
+  if (q > 999999) return 0;
+  if (q > 99999) return 1;
+  if (q > 9999) return 2;
+  if (q > 999) return 3;
+  return 4;
+}
+
+}  // namespace
+
+std::string_view QuantityPicture(float q) { return QuantityPictures[QuantityPictureIndex(q)]; }
+
+const UsingPicture& PreparedQuantityPicture(float q) {
+  static const UsingPicture prepared[] = {
+      UsingPicture(QuantityPictures[0]), UsingPicture(QuantityPictures[1]),
+      UsingPicture(QuantityPictures[2]), UsingPicture(QuantityPictures[3]),
+      UsingPicture(QuantityPictures[4])};
+  return prepared[QuantityPictureIndex(q)];
 }
 
 std::string DashedCode(std::string_view code) {
@@ -65,6 +82,11 @@ ReportLine& ReportLine::Number(std::string_view picture, UsingValue value) {
   return *this;
 }
 
+ReportLine& ReportLine::Number(const UsingPicture& picture, UsingValue value) {
+  AppendPrintUsing(line_, picture, value);
+  return *this;
+}
+
 std::string ReportLineText(std::initializer_list<PrintItem> items) {
   std::string line;
   AppendReportLine(line, items);
@@ -76,7 +98,7 @@ void ReportLPrint(std::initializer_list<PrintItem> items) {
   static std::string line;
   line.clear();
   AppendReportLine(line, items);
-  LPrint({std::string_view(line)});
+  LPrintLine(line);
 }
 
 PrintedReport::PrintedReport(bool printing, std::function<void(PrintedReport&)> pageHeader)
@@ -108,7 +130,7 @@ void PrintedReport::Line(std::initializer_list<PrintItem> items) {
 }
 
 void PrintedReport::Line(const ReportLine& line) {
-  if (printing_) LPrint({std::string_view(line.text())});
+  if (printing_) LPrintLine(line.text());
 }
 
 void PrintedReport::FillLastPage() {

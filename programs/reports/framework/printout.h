@@ -25,6 +25,8 @@ std::string Using(std::string_view picture, UsingValue value);
 // The picture of a printed component quantity: the first that fits, from 8 whole digits down
 // to 3 whole digits and 4 decimals.
 std::string_view QuantityPicture(float quantity);
+// The same picture prepared, for a line printed for every component.
+const UsingPicture& PreparedQuantityPicture(float quantity);
 
 // A code TGGNNNN shown as T-GG-NNNN.
 std::string DashedCode(std::string_view code);
@@ -46,6 +48,7 @@ class ReportLine {
   ReportLine& operator<<(std::initializer_list<PrintItem> items);
   // A number with its picture, as Using writes it.
   ReportLine& Number(std::string_view picture, UsingValue value);
+  ReportLine& Number(const UsingPicture& picture, UsingValue value);
   void Clear() { line_.clear(); }
   const std::string& text() const { return line_; }
 

@@ -616,8 +616,12 @@ bool AtEnd(int fileNumber, Here here) {
 
 void CloseFile(int fileNumber, Here here) { Close(fileNumber, here); }
 
-void CloseAllFiles(Here here) {
+void WriteGatheredRecords(Here here) {
   Statement(here, [] { return WriteAllGathered(); });
+}
+
+void CloseAllFiles(Here here) {
+  WriteGatheredRecords(here);
   CloseAllFilesQuietly();
 }
 
@@ -648,9 +652,3 @@ bool FileExists(std::string_view dosName) {
 }
 
 }  // namespace vkm
-
-namespace vkm::session {
-
-int WriteGatheredRecords() { return WriteAllGathered(); }
-
-}  // namespace vkm::session

@@ -72,6 +72,9 @@ bool AtEnd(int fileNumber, Here here = Here::current());
 // CLOSE n: a text file opened for output gets its last line written. Closing a number that is not
 // open does nothing.
 void CloseFile(int fileNumber, Here here = Here::current());
+// The records of drive C: still waiting for a large write written out (before a child start,
+// which may read them); a failure is reported like that of any write.
+void WriteGatheredRecords(Here here = Here::current());
 // CLOSE: every file of the program. The records still waiting for a large write on drive C: go
 // out first, a failure of theirs reported like that of any write; text files get their last line
 // written without a report.

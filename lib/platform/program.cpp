@@ -77,14 +77,6 @@ int DeleteFiles(const std::vector<std::string>& words) {
   return status;
 }
 
-// The records still gathered for large writes on drive C: written out, a failure (a full disk)
-// raised like that of any write.
-void WriteGatheredRecords(std::source_location here) {
-  while (const int failed = session::WriteGatheredRecords()) {
-    if (!RaiseFailure(failed, here)) break;
-  }
-}
-
 }  // namespace
 
 void ChildStart(std::string_view commandLine, std::source_location here) {

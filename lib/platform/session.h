@@ -39,10 +39,6 @@ std::string StateDirectory();
 // names: a directory and those above it that are missing, each made with mode 0700.
 void MakePrivateDirectories(const std::string& path);
 
-// files: the records gathered for large writes to the files of drive C: written out (before a
-// child start, which may read them); 0 or the failure number.
-int WriteGatheredRecords();
-
 // A command line split on blanks and tabs (program start, printer commands); no shell involved.
 std::vector<std::string> SplitOnBlanks(std::string_view line);
 

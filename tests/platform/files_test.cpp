@@ -314,7 +314,7 @@ TEST_F(FilesTest, WorkFilesOfDriveCTakeNoRecordLocksAndEveryWriteIsSeen) {
 
   OpenRandom(4, "C:WORK.VKM", Length);
   PutRecord(4, 8, Record('8'));
-  EXPECT_EQ(session::WriteGatheredRecords(), 0);  // what a child start does first
+  WriteGatheredRecords();  // what a child start does first
   EXPECT_EQ(fs::file_size(work), 8u * Length);
   EXPECT_TRUE(failures_.empty());
 }

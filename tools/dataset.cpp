@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -36,6 +37,22 @@ std::string DataFileText(std::string_view utf8, int lineNumber) {
   if (refused == 0xFFFD) throw DescriptionError(lineNumber, "the text is not UTF-8: " + std::string(utf8));
   throw DescriptionError(lineNumber, "\"" + Utf8Of(refused) + "\" has no code-page-437 form (in " +
                                          std::string(utf8) + ")");
+}
+
+// A line of a text file ends at CR or LF, and the file itself at the end-of-file mark 1Ah: an item
+// of a point-of-sale line that held one of those bytes (the glyphs "♪", "◙" and "→" of the code
+// page) would break its line or end the file there. Such an item is refused like a character the
+// code page lacks; the fixed-record files take every byte.
+std::string TextFileItem(std::string cp437, const std::string& file, int lineNumber) {
+  const std::size_t at = cp437.find_first_of("\n\r\x1a");
+  if (at == std::string::npos) return cp437;
+  const unsigned char byte = static_cast<unsigned char>(cp437[at]);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X", byte);
+  const std::string what = byte == 0x1A ? "the end-of-file mark" : "a line end";
+  throw DescriptionError(lineNumber, "\"" + Utf8Of(Cp437ToUnicode(byte)) + "\" is byte " + hex +
+                                         ", " + what + " in a text file, and cannot go into " + file +
+                                         " (in " + FromCp437(cp437) + ")");
 }
 
 std::vector<Token> Tokenize(std::string_view line, int lineNumber) {
@@ -229,7 +246,8 @@ class Parser {
     // A point-of-sale line written as it stands, quotes and all.
     if (!indented && (text == "pluline" || text.substr(0, 8) == "pluline ")) {
       current_ = Current::None;
-      d_.pluFiles[pluFile_].push_back(DataFileText(text.substr(std::min<size_t>(text.size(), 8)), line));
+      d_.pluFiles[pluFile_].push_back(
+          TextFileItem(DataFileText(text.substr(std::min<size_t>(text.size(), 8)), line), pluFile_, line));
       return;
     }
     std::vector<Token> tokens = Tokenize(text, line);
@@ -515,12 +533,14 @@ class Parser {
   void Plu(const Options& o) {
     CheckKnown(o, {"short", "cat", "dept", "class", "ref", "vat", "esp", "mod", "ret", "ign", "ind",
                    "tip", "res", "price", "price2", "price3", "price4"}, line_);
+    // Every item goes into a line of the text file.
+    auto item = [&](const std::string& text) { return TextFileItem(text, pluFile_, line_); };
     auto get = [&](const char* key, const char* fallback) {
       auto it = o.values.find(key);
-      return it == o.values.end() ? std::string(fallback) : it->second;
+      return item(it == o.values.end() ? std::string(fallback) : it->second);
     };
-    const std::string plu = Bare(o, 0);
-    const std::string name = o.bare.size() > 1 ? o.bare[1] : "";
+    const std::string plu = item(Bare(o, 0));
+    const std::string name = o.bare.size() > 1 ? item(o.bare[1]) : "";
     for (const std::string& text : {name, get("short", "")}) {
       if (text.find('"') != std::string::npos) throw DescriptionError(line_, "a PLU name holds no quote");
     }

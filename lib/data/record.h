@@ -1,7 +1,7 @@
 // Fixed-length records as byte views. A record keeps the whole buffer it was read into, and the
 // typed accessors read and write only their own positions, so bytes that no program of the system
 // uses go back to the file exactly as they came. Positions are 1-based as in the record tables;
-// int16, single and double fields are little-endian.
+// int16, int32, single and double fields are little-endian.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +29,11 @@ inline int16_t Int16(std::span<const char> bytes, int pos) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + (pos - 1));
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
+inline int32_t Int32(std::span<const char> bytes, int pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + (pos - 1));
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
 inline float Single(std::span<const char> bytes, int pos) {
   float v;
   std::memcpy(&v, bytes.data() + (pos - 1), sizeof v);
@@ -54,6 +59,10 @@ inline void SetInt16(std::span<char> bytes, int pos, int16_t value) {
   bytes[pos - 1] = static_cast<char>(u & 0xFF);
   bytes[pos] = static_cast<char>(u >> 8);
 }
+inline void SetInt32(std::span<char> bytes, int pos, int32_t value) {
+  auto u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[pos - 1 + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
 inline void SetSingle(std::span<char> bytes, int pos, float value) {
   std::memcpy(bytes.data() + (pos - 1), &value, sizeof value);
 }
@@ -70,12 +79,14 @@ class RecordFields {
   std::string_view Text(int pos, int width) const { return field::Text(cspan(), pos, width); }
   unsigned char Byte(int pos) const { return field::Byte(cspan(), pos); }
   int16_t Int16(int pos) const { return field::Int16(cspan(), pos); }
+  int32_t Int32(int pos) const { return field::Int32(cspan(), pos); }
   float Single(int pos) const { return field::Single(cspan(), pos); }
   double Double(int pos) const { return field::Double(cspan(), pos); }
 
   void SetText(int pos, int width, std::string_view text) { field::SetText(mspan(), pos, width, text); }
   void SetByte(int pos, unsigned char value) { field::SetByte(mspan(), pos, value); }
   void SetInt16(int pos, int16_t value) { field::SetInt16(mspan(), pos, value); }
+  void SetInt32(int pos, int32_t value) { field::SetInt32(mspan(), pos, value); }
   void SetSingle(int pos, float value) { field::SetSingle(mspan(), pos, value); }
   void SetDouble(int pos, double value) { field::SetDouble(mspan(), pos, value); }
 

@@ -39,16 +39,21 @@ void WriteLinkedPlu(long conceptRecord, std::string_view plu);
 // like the work files: two workstations over one data directory never rebuild one index.
 std::string PluIndexFileName();
 
-// One entry of the PLU index, 14 bytes.
-class PluIndexEntry : public FixedRecord<14> {
+// One entry of the PLU index, 18 bytes: the PLU, the concept code, the concept record number and
+// a trailing 1. The record number is held in 32 bits: a concept file of up to 99 groups of 9,999
+// has records far beyond 65,535, and every one of them must come back as itself. The trailing 1
+// is what the sort's selection clause looks at, so that no entry is dropped: a 2-byte half of the
+// record number can be 0 (the low half of 65,536, the high half of every number below it).
+class PluIndexEntry : public FixedRecord<18> {
  public:
   std::string_view plu() const { return Text(1, 5); }
   std::string_view conceptCode() const { return Text(6, 7); }
-  long conceptRecord() const { return static_cast<uint16_t>(Int16(13)); }
+  long conceptRecord() const { return Int32(13); }
   void set(std::string_view plu, std::string_view code, long record) {
     SetText(1, 5, plu);
     SetText(6, 7, code);
-    SetInt16(13, static_cast<int16_t>(static_cast<uint16_t>(record)));
+    SetInt32(13, static_cast<int32_t>(record));
+    SetInt16(17, 1);
   }
 };
 

@@ -107,6 +107,54 @@ TEST_F(DataSetTest, BadLinesAreReportedWithTheirLineNumber) {
   }
 }
 
+// A line of a text file ends at CR or LF and the file at the end-of-file mark: the glyphs whose
+// code-page-437 bytes these are ("◙" 0A, "♪" 0D, "→" 1A) are refused in every item of a
+// point-of-sale line, whichever file it goes to, and nothing is written. The fixed-record files
+// take every byte.
+TEST_F(DataSetTest, TextFileItemsRefuseLineEndsAndTheEndOfFileMark) {
+  const struct { std::string text; int line; std::string refused; } cases[] = {
+      {"limits raw=1x1\nplu 21 \"BEBIDAS ◙ CAL♪IENTES\"\n", 2, "◙"},
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\" short=CAL♪\n", 2, "♪"},
+      {"limits raw=1x1\nplu 21 \"FIN→\"\n", 2, "→"},
+      {"limits raw=1x1\nplu 2◙ \"BEBIDAS\"\n", 2, "◙"},
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\" dept=1♪\n", 2, "♪"},
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\" price=00→100\n", 2, "→"},
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\" res=◙\n", 2, "◙"},
+      // The same bytes typed as control characters.
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\r CALIENTES\"\n", 2, "♪"},
+      {"limits raw=1x1\nplu 21 \"BEBIDAS\x1a\"\n", 2, "→"},
+      {"limits raw=1x1\nplu 11 \"CAFE\"\npluline 2,P21,\"NBEBIDAS ◙ CALIENTES\"\n", 3, "◙"},
+      {"limits raw=1x1\nplufile POS-B\nplu 11 \"CAFE\"\n\nplu 21 \"T♪\"\n", 5, "♪"},
+      {"limits raw=1x1\npluline 1,P11,\"NCAFE\"→\n", 2, "→"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(data());
+    try {
+      dataset::Build(c.text, data());
+      ADD_FAILURE() << "built: " << c.text;
+    } catch (const dataset::DescriptionError& e) {
+      EXPECT_EQ(e.line(), c.line) << c.text << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"" + c.refused + "\""), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data())) << c.text;
+  }
+
+  dataset::Build(R"(
+limits raw=1x2 concept=1x2
+files INSU.VKM EMPR.VKM BASI.VKM CONC.VKM DAT5.VKM SUPE.VKM
+ingredient 1-01-0002 "SAL ◙♪→" unit=KG
+concept 6-01-0002 "CAFE ◙♪→" unit=TAZA
+record NOTAS.VKM length=4 number=1 text@1=◙♪→
+plu 11 "CAFE ☺♫"
+)", data());
+  EXPECT_EQ(ReadAll(data() / "INSU.VKM").substr(123 + 8, 8), "SAL \x0a\x0d\x1a ");
+  EXPECT_EQ(ReadAll(data() / "CONC.VKM").substr(673 + 8, 9), "CAFE \x0a\x0d\x1a ");
+  EXPECT_EQ(ReadAll(data() / "NOTAS.VKM"), "\x0a\x0d\x1a ");
+  // The other glyphs of the low bytes stay in a line.
+  EXPECT_EQ(ReadAll(data() / "ASC-B"), "1,P11,\"NCAFE \x01\x0e\",\"C\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+                                       "0,0,0,0,0,000000,000000,000000,000000\r\n");
+}
+
 // Texts are stored in code page 437, one byte a character, so that the screens show them and a
 // typed look-up finds them; each field keeps its width in bytes. Comments may hold anything.
 TEST_F(DataSetTest, TextsAreWrittenInCodePage437) {

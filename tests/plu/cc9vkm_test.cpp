@@ -213,6 +213,116 @@ TEST_F(Cc9vkm, TwoWorkstationsOverOneDataDirectoryEachGiveTheSoloCatalogue) {
   }
 }
 
+// A concept file of 8 groups of 9,999 (79,992 records): recipes at records 65,536 and 65,537, just
+// past 16 bits, and far above, the last record included. The records those numbers give when cut
+// to 16 bits (0, 1, 458, 4,458 and 14,456) are an empty slot or other recipes.
+constexpr std::string_view FarRecords = R"(
+company "RESTAURANTE DE PRUEBA"
+limits raw=1x20 labour=1x10 equipment=1x10 basic=1x10 superbasic=1x10 concept=8x9999
+date 05 Mar 93
+files INSUMTST.VKM EMPRETST.VKM BASICTST.VKM CONCETST.VKM DATO5TST.VKM SUPERTST.VKM
+percentages tool=10 indirect=20 vat=16
+concept 6-01-0002 "POLLO CON ARROZ ROJO" unit=ORD
+concept 6-01-0458 "RECETA 458" unit=ORD
+concept 6-01-4458 "RECETA 4458" unit=ORD
+concept 6-02-4457 "RECETA 14456" unit=ORD
+concept 6-07-5542 "RECETA 65536" unit=ORD
+concept 6-07-5543 "RECETA 65537" unit=ORD
+concept 6-07-6000 "RECETA 65994" unit=ORD
+concept 6-08-0001 "RECETA 69994" unit=ORD
+concept 6-08-9999 "RECETA 79992" unit=ORD
+plu 1     "ALIMENTOS"    short=ALIM
+plu 11101 "PLU 65536"    short=P1 price=001000
+plu 11102 "PLU 65537"    short=P2 price=002000
+plu 11103 "PLU 65994"    short=P3 price=003000
+plu 11104 "PLU 69994"    short=P4 price=004000
+plu 11105 "PLU 79992"    short=P5 price=005000
+plu 11106 "SIN RECETA"   short=P6
+plulink 6-07-5542 11101
+plulink 6-07-5543 11102
+plulink 6-07-6000 11103
+plulink 6-08-0001 11104
+plulink 6-08-9999 11105
+plulink 6-01-0002 11105
+)";
+
+// The cells of a spreadsheet line (no cell of these tests holds a comma), without their quotes.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = std::min(line.find(',', at), line.size());
+    std::string cell = line.substr(at, comma - at);
+    if (cell.size() >= 2 && cell.front() == '"') cell = cell.substr(1, cell.size() - 2);
+    cells.push_back(cell);
+    if (comma == line.size()) return cells;
+    at = comma + 1;
+  }
+}
+
+TEST_F(Cc9vkm, RecipesBeyondRecord65535KeepTheirLinks) {
+  dataset::Build(FarRecords, data());
+  EXPECT_EQ(Run("CC9VKM", Selecting("", "", "3", "2") + "{Snap}{Up}{Snap}{F1}{End}{Esc}"), 0);
+  // 11105 is linked to record 2 and to the last record; the search finds the first of the two in
+  // the sorted index, the other is the duplicate.
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"1", "11101 6075542", "11102 6075543", "11103 6076000",
+                                      "11104 6080001", "11105 6010002", "11105 6089999 D",
+                                      "11106"}));
+
+  // Every detail PLU of the list, the printout and the spreadsheet as PLU|mark|code|description.
+  auto entry = [](std::string_view plu, std::string_view mark, std::string_view code,
+                  std::string_view description) {
+    return std::string(plu) + "|" + std::string(mark) + "|" + std::string(code) + "|" +
+           std::string(description.substr(0, 24));
+  };
+  std::vector<std::string> found[3];
+  const auto list = SnapWith(24, "desplazarse", 1);
+  for (int r = 8; r <= 21; ++r) {
+    if (At(list, r, 3, 3) != "111") continue;
+    found[0].push_back(entry(At(list, r, 3, 5), At(list, r, 8, 1), At(list, r, 34, 7),
+                             At(list, r, 42, 24)));
+  }
+  std::string printedCounts, exportedCounts;
+  for (const std::string& line : CrLfLines(Printed())) {
+    if (line.rfind("\x1b!\x04" "111", 0) == 0) {
+      const std::string text = line.substr(3);
+      found[1].push_back(entry(text.substr(0, 5), text.substr(5, 1), text.substr(30, 7),
+                               text.substr(38, 24)));
+    }
+    if (line.rfind(" SUPERCATEGORIAS:", 0) == 0) printedCounts = line;
+  }
+  for (const std::string& line : CrLfLines(DataFile("CatPlc.CSV"))) {
+    const std::vector<std::string> cells = Cells(line);
+    if (line.rfind("\"111", 0) == 0) {
+      found[2].push_back(entry(cells.at(0).substr(0, 5), cells.at(0).substr(5), cells.at(2),
+                               cells.at(3)));
+    }
+    if (cells[0] == " SUPERCATEGORIAS:") exportedCounts = line;
+  }
+  const std::string blank(24, ' ');
+  const std::vector<std::string> expected = {
+      entry("11101", " ", "6075542", "RECETA 65536" + blank),
+      entry("11102", " ", "6075543", "RECETA 65537" + blank),
+      entry("11103", " ", "6076000", "RECETA 65994" + blank),
+      entry("11104", " ", "6080001", "RECETA 69994" + blank),
+      entry("11105", " ", "6010002", "POLLO CON ARROZ ROJO" + blank),
+      entry("11105", "*", "6089999", "RECETA 79992" + blank),
+      entry("11106", " ", "       ", blank),
+  };
+  EXPECT_EQ(found[0], expected) << "list";
+  EXPECT_EQ(found[1], expected) << "printout";
+  EXPECT_EQ(found[2], expected) << "spreadsheet";
+
+  // Eight entries; seven PLUs, the duplicate among them.
+  EXPECT_EQ(At(SnapWith(24, "desplazarse", 0), 12, 37, 5), "    8");
+  EXPECT_EQ(printedCounts,
+            " SUPERCATEGORIAS: 1 de 10   CATEGORIAS:  0 de 85   SUBCATEGORIAS:   0 de 120   PLUS:"
+            "    7 ");
+  EXPECT_EQ(exportedCounts, "\" SUPERCATEGORIAS:\",1,\"de 10\",\"CATEGORIAS:\",0,\"de 85\","
+                            "\"SUBCATEGORIAS:\",0,\"de 120\",\" PLUS:\",7");
+}
+
 TEST_F(Cc9vkm, AMissingAscBEndsTheProgram) {
   fs::remove(data() / "ASC-B");
   EXPECT_EQ(Run("CC9VKM", "{Snap}x"), 0);

@@ -32,9 +32,12 @@ plulink 6-02-0003 a1234
 plulink 6-03-0040 B1234
 )";
 
-std::string Entry(std::string_view plu, std::string_view code, int16_t record) {
-  std::string e = std::string(plu) + std::string(code) + "  ";
-  std::memcpy(e.data() + 12, &record, 2);
+// An index entry: PLU, concept code, the record number in 32 bits and the trailing 1.
+std::string Entry(std::string_view plu, std::string_view code, int32_t record) {
+  std::string e = std::string(plu) + std::string(code) + std::string(6, ' ');
+  const int16_t one = 1;
+  std::memcpy(e.data() + 12, &record, 4);
+  std::memcpy(e.data() + 16, &one, 2);
   return e;
 }
 
@@ -83,7 +86,7 @@ TEST_F(PluLinkFile, AWriteChangesOnlyThePluOfItsRecord) {
 
 TEST_F(PluLinkFile, TheIndexHoldsLinkedConceptsSortedByPluBytes) {
   Build(Links);
-  WriteFile("PLCTST.MRG", std::string(14 * 30, 'x'));  // a stale index of an earlier run
+  WriteFile("PLCTST.MRG", std::string(18 * 30, 'x'));  // a stale index of an earlier run
   const Outcome out = Run("", [] {
     OpenDataFiles();
     OpenPluLinkFile();
@@ -107,12 +110,12 @@ TEST_F(PluLinkFile, TheIndexHoldsLinkedConceptsSortedByPluBytes) {
   EXPECT_NE(out.report.find(" 21101=6010002 "), std::string::npos);
   EXPECT_NE(out.report.find(" a1234=6020003 B1234=6030040 11202- 1120- 99999- none-7"), std::string::npos);
   const std::string index = ReadFile("PLCTST.MRG");
-  ASSERT_EQ(index.size(), 5u * 14);
-  std::string pairs[2] = {index.substr(0, 14), index.substr(14, 14)};
+  ASSERT_EQ(index.size(), 5u * 18);
+  std::string pairs[2] = {index.substr(0, 18), index.substr(18, 18)};
   std::sort(std::begin(pairs), std::end(pairs));
   EXPECT_EQ(pairs[0], Entry("11201", "6010003", 3));
   EXPECT_EQ(pairs[1], Entry("11201", "6020002", 42));
-  EXPECT_EQ(index.substr(28), Entry("21101", "6010002", 2) + Entry("B1234", "6030040", 120) +
+  EXPECT_EQ(index.substr(36), Entry("21101", "6010002", 2) + Entry("B1234", "6030040", 120) +
                                   Entry("a1234", "6020003", 43));
   // Row 24 tells the build.
   EXPECT_NE(out.Utf8(24, 1, 80).find("Ordenando indice PLU-CONCEPTO"), std::string::npos);

@@ -1,21 +1,26 @@
 // Drive C: is one session's: two sessions with the default drive take one each, a session on a
-// drive that another holds is refused before it touches a file, the programs a session starts
-// (children and replacing starts) use its drive, and a session that ended, killed or not, frees
-// its drive.
+// drive that another holds, or whose lock cannot be taken, is refused before it touches a file,
+// the programs a session starts (children and replacing starts) use its drive, and a session
+// that ended, killed or not, frees its drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/temp_dir.h"
@@ -132,6 +137,16 @@ class DriveSessions : public ::testing::Test {
   static std::string Refusal(const std::string& drive) {
     return "Drive C: " + drive + " is in use by another session; give each session its own VKM_DRIVE_C.\n";
   }
+  static std::string Unlockable(const std::string& drive, const std::string& reason) {
+    return "Drive C: " + drive + " cannot be locked for this session: " + reason +
+           "; give the session a drive of its own in VKM_DRIVE_C.\n";
+  }
+
+  static std::set<std::string> Entries(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+    return names;
+  }
 
   fs::path base_;
   std::deque<Session> sessions_;  // a deque: the references Start answers stay valid
@@ -209,6 +224,96 @@ TEST_F(DriveSessions, TheProgramsASessionStartsUseItsDrive) {
   EXPECT_EQ(End(replacing), 0);
   Session& after = Start("hold", {"VKM_DRIVE_C=" + own});
   EXPECT_EQ(Line(after), "hold " + own);
+}
+
+// The ways a drive's lock cannot be taken: what makes `drive` so and why it is refused. A lock
+// file the user cannot open is one left by a run as another user (root, through sudo); root
+// opens any file, so that case is left out when the tests run as root.
+struct UnlockableDrive {
+  const char* what;
+  std::function<void(const fs::path& drive, const fs::path& base)> make;
+  std::string reason;
+};
+
+std::vector<UnlockableDrive> UnlockableDrives() {
+  std::vector<UnlockableDrive> cases = {
+      {"lock file a symbolic link",
+       [](const fs::path& drive, const fs::path& base) {
+         fs::create_directories(drive);
+         testing::WriteAll(base / "elsewhere", "theirs");
+         fs::create_symlink(base / "elsewhere", drive / ".vkm-session");
+       },
+       "its lock file .vkm-session is a symbolic link"},
+      {"lock file a directory",
+       [](const fs::path& drive, const fs::path&) { fs::create_directories(drive / ".vkm-session"); },
+       "its lock file .vkm-session is a directory"},
+      {"drive a plain file",
+       [](const fs::path& drive, const fs::path&) {
+         fs::create_directories(drive.parent_path());
+         testing::WriteAll(drive, "a file");
+       },
+       "it is not a directory"},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"lock file the user cannot open",
+                     [](const fs::path& drive, const fs::path&) {
+                       fs::create_directories(drive);
+                       testing::WriteAll(drive / ".vkm-session", "");
+                       fs::permissions(drive / ".vkm-session", fs::perms::none);
+                     },
+                     "its lock file .vkm-session cannot be opened (Permission denied)"});
+  }
+  return cases;
+}
+
+TEST_F(DriveSessions, ADefaultDriveWhoseLockCannotBeTakenIsSkipped) {
+  for (const UnlockableDrive& unlockable : UnlockableDrives()) {
+    SCOPED_TRACE(unlockable.what);
+    fs::remove_all(base_ / "state");
+    fs::remove(base_ / "elsewhere");
+    unlockable.make(Default(1), base_);
+    // Every session passes it by, and no two of them share the next one.
+    Session& first = Start("hold");
+    EXPECT_EQ(Line(first), "hold " + Default(2));
+    Session& second = Start("hold");
+    EXPECT_EQ(Line(second), "hold " + Default(3));
+    EXPECT_EQ(End(first), 0);
+    EXPECT_EQ(End(second), 0);
+    EXPECT_EQ(Errors(), "");
+    if (fs::exists(base_ / "elsewhere")) {
+      EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+    }
+  }
+}
+
+TEST_F(DriveSessions, ANamedDriveWhoseLockCannotBeTakenEndsBeforeTouchingAFile) {
+  const fs::path quiet = base_ / "quiet";
+  const std::string named = (base_ / "named").string();
+  for (const UnlockableDrive& unlockable : UnlockableDrives()) {
+    SCOPED_TRACE(unlockable.what);
+    fs::remove_all(named);
+    fs::remove(base_ / "elsewhere");
+    fs::remove(quiet / "screen");
+    unlockable.make(named, base_);
+    const std::set<std::string> before = fs::is_directory(named) ? Entries(named) : std::set<std::string>{};
+    Session& refused = Start("hold",
+                             {"VKM_DRIVE_C=" + named, "TMPDIR=" + (quiet / "tmp").string(),
+                              "VKM_SCREEN=" + (quiet / "screen").string(),
+                              "VKM_PRINTER=" + (quiet / "printer").string()},
+                             quiet / "data");
+    EXPECT_EQ(Line(refused), "");  // the program never ran
+    EXPECT_EQ(End(refused), 1);
+    EXPECT_EQ(Errors(), Unlockable(named, unlockable.reason));
+    EXPECT_TRUE(fs::is_empty(quiet / "tmp"));
+    EXPECT_TRUE(fs::is_empty(quiet / "data"));
+    EXPECT_FALSE(fs::exists(quiet / "screen"));
+    if (fs::is_directory(named)) {
+      EXPECT_EQ(Entries(named), before);
+    }
+    if (fs::exists(base_ / "elsewhere")) {
+      EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+    }
+  }
 }
 
 }  // namespace

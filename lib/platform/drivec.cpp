@@ -5,6 +5,7 @@
 // not closed on exec and is inherited by the programs it starts, so they hold the same lock
 // and the kernel drops it only when the last program of the session is gone. A drive whose lock
 // cannot be taken is never used as if it were this session's.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,42 @@ void Hold(int fd) {
   ::setenv(LockVariable, std::to_string(fd).c_str(), 1);
 }
 
+// The print spool while it still has a name (where the file system has no unnamed files it is
+// made as "LPT" + six letters or digits and unlinked at once): such a file is still empty.
+bool IsSpoolLeftover(std::string_view name, const struct stat& st) {
+  constexpr std::string_view letters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";  // those of mkostemp
+  return name.size() == 9 && name.substr(0, 3) == "LPT" &&
+         name.substr(3).find_first_not_of(letters) == std::string_view::npos && st.st_size == 0;
+}
+
+// The drive was the session's before this one, and that session is gone: what one of its
+// programs was writing when it was killed (the sort's copy of a work file, a print spool) is
+// nobody's. Only plain files of those names go; work, request and every other file stay.
+void RemoveLeftovers(const std::string& drive) {
+  const int dirFd = ::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    ::close(dirFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) continue;
+    if (IsSortLeftover(name) || IsSpoolLeftover(name, st)) ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// The session's own drive from now on.
+void TakeFor(const std::string& drive, int fd) {
+  Hold(fd);
+  RemoveLeftovers(drive);
+}
+
 std::string Unlockable(const std::string& drive, const std::string& reason) {
   return "Drive C: " + drive + " cannot be locked for this session: " + reason +
          "; give the session a drive of its own in VKM_DRIVE_C.";
@@ -143,7 +180,7 @@ bool ClaimDriveC(std::string& refused) {
     const Attempt attempt = TakeLock(drive);
     switch (attempt.take) {
       case Take::Taken:
-        Hold(attempt.fd);
+        TakeFor(drive, attempt.fd);
         return true;
       case Take::HeldElsewhere:
         refused = "Drive C: " + drive +
@@ -165,10 +202,11 @@ bool ClaimDriveC(std::string& refused) {
     if (attempt.take == Take::HeldElsewhere || attempt.take == Take::Unlockable) continue;
     ::setenv("VKM_DRIVE_C", drive.c_str(), 1);
     choseDefault = true;
-    if (attempt.take == Take::Taken) Hold(attempt.fd);
+    if (attempt.take == Take::Taken) TakeFor(drive, attempt.fd);
     return true;
   }
-  refused = "Drive C: none of " + state + "/c to " + state + "/c" + std::to_string(MostDefaultDrives) +
+  refused = "Drive C: none of " + state + "/c to " + state + "/c" +
+            std::to_string(MostDefaultDrives) +
             " can be locked for this session; give each session its own VKM_DRIVE_C.";
   return false;
 }

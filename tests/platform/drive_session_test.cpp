@@ -1,7 +1,8 @@
 // Drive C: is one session's: two sessions with the default drive take one each, a session on a
 // drive that another holds, or whose lock cannot be taken, is refused before it touches a file,
-// the programs a session starts (children and replacing starts) use its drive, and a session
-// that ended, killed or not, frees its drive.
+// the programs a session starts (children and replacing starts) use its drive, a session that
+// ended, killed or not, frees its drive, and what a killed program was writing there is gone once
+// the next session takes the drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -314,6 +315,57 @@ TEST_F(DriveSessions, ANamedDriveWhoseLockCannotBeTakenEndsBeforeTouchingAFile) 
       EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
     }
   }
+}
+
+// What a killed program was writing on its drive is nobody's once the drive is free: the session
+// that takes the drive next removes it, and only it: work and request files, files of other
+// names, directories and links stay as they are.
+TEST_F(DriveSessions, TheSessionThatTakesADriveRemovesWhatAKilledProgramWasWriting) {
+  const fs::path drive = base_ / "drive";
+  fs::create_directories(drive);
+  const std::vector<std::string> left = {
+      ".084BEN.VKM.sort-a1B2c3",  // a sort's result not yet renamed over the work file
+      ".050DEM.VKM.sort-ZZ09az",
+      "LPTq7Zx9k",                // an empty print spool not yet unlinked
+  };
+  for (const std::string& name : left) testing::WriteAll(drive / name, name[0] == '.' ? "records" : "");
+  const std::vector<std::string> kept = {
+      "084BEN.VKM", "055BEN.VKM", "stand-ins.log", ".084BEN.VKM.sort-abc", "084BEN.VKM.sort-a1B2c3",
+      ".084BEN.VKM.sort-a1B2c3d", ".084BEN.VKM.sort-a1B.c3", "LPTw8Yv0j" /* not empty */, "LPT1.PRN",
+      "LPTq7Zx9k2"};
+  for (const std::string& name : kept) testing::WriteAll(drive / name, name == "LPTq7Zx9k2" ? "" : "bytes");
+  fs::create_directory(drive / ".073DEM.VKM.sort-Dir123");
+  testing::WriteAll(base_ / "elsewhere", "theirs");
+  fs::create_symlink(base_ / "elsewhere", drive / ".072DEM.VKM.sort-Lnk123");
+
+  Session& session = Start("hold", {"VKM_DRIVE_C=" + drive.string()});
+  EXPECT_EQ(Line(session), "hold " + drive.string());
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({".vkm-session", ".073DEM.VKM.sort-Dir123", ".072DEM.VKM.sort-Lnk123"});
+  EXPECT_EQ(Entries(drive), expected);
+  EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+
+  // A session on a drive another holds removes nothing there.
+  testing::WriteAll(drive / ".084BEN.VKM.sort-Busy12", "records");
+  Session& refused = Start("hold", {"VKM_DRIVE_C=" + drive.string()});
+  EXPECT_EQ(End(refused), 1);
+  EXPECT_TRUE(fs::exists(drive / ".084BEN.VKM.sort-Busy12"));
+}
+
+// A sort killed while it writes the sorted work file leaves nothing of its own behind on the
+// drive, however often that happens.
+TEST_F(DriveSessions, ASortKilledPartWayLeavesTheNextSessionACleanDrive) {
+  const std::string drive = (base_ / "drive").string();
+  for (int round = 0; round < 8; ++round) {
+    Session& sorting = Start("sort", {"VKM_DRIVE_C=" + drive});
+    ASSERT_EQ(Line(sorting), "sort " + drive);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 17 * round));
+    EXPECT_EQ(End(sorting, SIGKILL), 128 + SIGKILL);
+  }
+  Session& next = Start("hold", {"VKM_DRIVE_C=" + drive});
+  EXPECT_EQ(Line(next), "hold " + drive);
+  EXPECT_EQ(Entries(drive), (std::set<std::string>{".vkm-session", "084BEN.VKM"}));
+  EXPECT_EQ(fs::file_size(fs::path(drive) / "084BEN.VKM"), 65535u * 216u);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "dataset.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -595,6 +599,24 @@ void WriteFile(const std::filesystem::path& path, const char* data, size_t size)
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// The directory and those above it that are missing, each made with mode 0700: a data set holds
+// a kitchen's costs and its access codes, and its usual place is the per-user state directory,
+// which is the user's alone. A directory that is there keeps its modes.
+void MakePrivateDirectories(const std::filesystem::path& directory) {
+  std::filesystem::path path;
+  for (const std::filesystem::path& part : directory) {
+    path /= part;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) continue;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw std::runtime_error("cannot make " + path.string() + ": " + std::strerror(errno));
+    }
+  }
+  if (!std::filesystem::is_directory(directory)) {
+    throw std::runtime_error("cannot make " + directory.string() + ": not a directory");
+  }
+}
+
 std::string Trimmed(std::string_view name) {
   size_t end = name.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1));
@@ -820,7 +842,7 @@ void WriteAll(const Description& d, const std::filesystem::path& dir) {
   }
   for (const auto& [name, bytes] : files) put(name, bytes.data(), bytes.size());
 
-  std::filesystem::create_directories(dir);
+  MakePrivateDirectories(dir);
   for (const auto& [name, bytes] : output) WriteFile(dir / name, bytes.data(), bytes.size());
 }
 

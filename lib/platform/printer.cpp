@@ -364,7 +364,7 @@ class FileDestination {
   int Open(const std::string& path, Patience& patience) {
     for (;;) {
       // Non-blocking, so a FIFO that nobody reads is not a hang but ENXIO, tried again.
-      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
       if (fd_ >= 0) break;
       if (errno == EINTR) continue;
       if (errno != ENXIO) return FailureFor(errno);

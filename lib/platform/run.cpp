@@ -39,11 +39,9 @@ void CloseFilesQuietly() {
 }  // namespace
 
 int RunProgram(const std::function<void()>& body) {
-  // Before the console and any file: a drive C: that another session works in is left alone.
+  // Before the console and any file: a drive C: that is not this session's is left alone.
   if (std::string refused; !session::ClaimDriveC(refused)) {
-    std::fprintf(stderr,
-                 "Drive C: %s is in use by another session; give each session its own VKM_DRIVE_C.\n",
-                 refused.c_str());
+    std::fprintf(stderr, "%s\n", refused.c_str());
     return ExitFatal;
   }
   CatchEndingSignals();

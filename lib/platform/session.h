@@ -25,14 +25,22 @@ void ResumeConsole();
 // c, c2, c3, ... under StateDirectory() that no other session holds, put into VKM_DRIVE_C for
 // the programs it starts), held on a descriptor that survives a replacing start and that the
 // programs it starts inherit, so they use it as theirs; the kernel drops it when the last of
-// them ends, however it ends. Answers false, with the drive's directory in `refused`, when
-// another session holds the C: that VKM_DRIVE_C names: the program must end untouched.
+// them ends, however it ends. A default drive whose lock cannot be taken (held by another
+// session, its lock file a link, a directory or a file this user cannot open, the drive itself no
+// directory) is passed by. Answers false, with the line that tells the user why in `refused`,
+// when the C: that VKM_DRIVE_C names is held by another session or its lock cannot be taken:
+// the program must end untouched. A file system without locks at all is used without. The
+// program that takes a drive's lock removes what a killed program left there half written.
 bool ClaimDriveC(std::string& refused);
 // drive C: this process's hold on it given up (the session's at its first program's end).
 void ReleaseDriveC();
 // drive C: the descriptor that holds the session's lock, or -1; a printer command is no program
 // of the session and does not get it.
 int DriveCLock();
+
+// sort kit: whether a file name in a drive is that of a sorted copy that never took its work
+// file's name (its program was killed).
+bool IsSortLeftover(std::string_view name);
 
 // names: ${XDG_STATE_HOME:-~/.local/state}/vkm, where the per-user defaults lie.
 std::string StateDirectory();

@@ -1,7 +1,8 @@
 // The sort kit. The whole file is read at once, an index of the kept records is sorted with a
 // stable sort (records with equal keys keep their order in the file), and the result is written
-// once to a temporary file beside the target, flushed to the disk and renamed over the target, so
-// a sort that cannot finish leaves the file exactly as it was.
+// once to a file beside the target that has no name yet, flushed to the disk, named and renamed
+// over the target, so a sort that cannot finish leaves the file exactly as it was, and a program
+// killed while it sorts leaves nothing of the sort behind.
 //
 // The control text is fields separated by "\":
 //   2\1\0\0\<input>\<output>\0\<record length>\N\N\0\<keys>0\Y\D\<position>\2\I\E\0\0
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -26,8 +28,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/names.h"
+#include "platform/session.h"
 
 namespace vkm {
 
@@ -181,7 +185,87 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Writes the bytes to a temporary file in the target's directory and renames it over the target.
+// The sorted copy of a work file is named "." + the file's name + ".sort-" + six letters or
+// digits (those of mkostemp) until it takes the file's name.
+constexpr std::string_view TemporaryMark = ".sort-";
+constexpr std::size_t UniqueLength = 6;
+constexpr std::string_view UniqueLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// A name for the sorted copy of `base` in `directory` that is most likely not taken yet.
+std::string TemporaryName(const std::string& directory, const std::string& base) {
+  unsigned char random[UniqueLength];
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    // No random bytes yet (early at boot): the process, the time and a count; a name taken is
+    // tried again anyway.
+    static std::uint64_t count = 0;
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 1000003u +
+                         static_cast<std::uint64_t>(std::time(nullptr)) * 7919u + ++count;
+    for (unsigned char& byte : random) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      byte = static_cast<unsigned char>(seed >> 56);
+    }
+  }
+  std::string name = directory + "/." + base + std::string(TemporaryMark);
+  for (unsigned char byte : random) name += UniqueLetters[byte % UniqueLetters.size()];
+  return name;
+}
+
+// Gives the unnamed file open on `fd` the name `path`; false with errno EEXIST when the name is
+// taken. Linking the descriptor itself needs a privilege on older kernels; /proc's link to it
+// does not.
+bool NameUnnamedFile(int fd, const std::string& path) {
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool WriteCopy(int fd, mode_t mode, const unsigned char* data, size_t length,
+               const std::vector<Entry>& entries) {
+  return ::fchmod(fd, mode & 0777) == 0 && WriteRecords(fd, data, length, entries) &&
+         ::fsync(fd) == 0;
+}
+
+enum class Copy { Named, Failed, NoUnnamedFiles };
+
+// The copy written to a file without a name, named `temporary` once it is complete and on the
+// disk: killed before that, the program leaves nothing; the kernel frees the file.
+Copy WriteUnnamedCopy(const std::string& directory, const std::string& base, std::string& temporary,
+                      mode_t mode, const unsigned char* data, size_t length,
+                      const std::vector<Entry>& entries) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return Copy::NoUnnamedFiles;
+  Copy copy = Copy::Failed;
+  if (WriteCopy(fd, mode, data, length, entries)) {
+    copy = Copy::NoUnnamedFiles;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporary = TemporaryName(directory, base);
+      if (NameUnnamedFile(fd, temporary)) {
+        copy = Copy::Named;
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
+  ::close(fd);
+  return copy;
+}
+
+// The copy written to a named temporary file, for file systems that have no unnamed files.
+bool WriteNamedCopy(const std::string& directory, const std::string& base, std::string& temporary,
+                    mode_t mode, const unsigned char* data, size_t length,
+                    const std::vector<Entry>& entries) {
+  temporary = directory + "/." + base + std::string(TemporaryMark) + std::string(UniqueLength, 'X');
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = WriteCopy(fd, mode, data, length, entries);
+  written = (::close(fd) == 0) && written;
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+// Writes the bytes to a new file in the target's directory and renames it over the target.
 bool ReplaceFile(const std::string& target, mode_t mode, const unsigned char* data, size_t length,
                  const std::vector<Entry>& entries) {
   std::string path = target;
@@ -191,13 +275,17 @@ bool ReplaceFile(const std::string& target, mode_t mode, const unsigned char* da
   }
   const std::string directory = DirectoryOf(path);
   const std::string base = path.substr(path.rfind('/') + 1);
-  std::string temporary = directory + "/." + base + ".sort-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, mode & 0777) == 0 && WriteRecords(fd, data, length, entries) &&
-                 ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  std::string temporary;
+  switch (WriteUnnamedCopy(directory, base, temporary, mode, data, length, entries)) {
+    case Copy::Named:
+      break;
+    case Copy::Failed:
+      return false;
+    case Copy::NoUnnamedFiles:
+      if (!WriteNamedCopy(directory, base, temporary, mode, data, length, entries)) return false;
+      break;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -313,6 +401,19 @@ int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
   count = static_cast<int32_t>(entries.size());
   return sortstatus::Sorted;
 }
+
+namespace session {
+
+bool IsSortLeftover(std::string_view name) {
+  // "." + at least one character of the work file's name + the mark + the unique letters
+  if (name.size() < 2 + TemporaryMark.size() + UniqueLength || name.front() != '.') return false;
+  const std::string_view unique = name.substr(name.size() - UniqueLength);
+  return name.substr(name.size() - UniqueLength - TemporaryMark.size(), TemporaryMark.size()) ==
+             TemporaryMark &&
+         unique.find_first_not_of(UniqueLetters) == std::string_view::npos;
+}
+
+}  // namespace session
 
 void SortFile(std::string_view controlText, int16_t& status, int32_t& count) {
   count = 0;

@@ -48,8 +48,8 @@ inline constexpr int32_t MaxSortRecords = 999999;
 void SortFile(std::string_view controlText, int16_t& status, int32_t& count);
 
 // The sort itself on Linux paths (the names of the control text are not used): reads inputPath,
-// writes the sorted records to outputPath (which may be the same file) through a temporary file
-// beside it, renamed over it once complete. Answers the status; count as for SortFile.
+// writes the sorted records to outputPath (which may be the same file) through a file beside it
+// that takes its name once complete. Answers the status; count as for SortFile.
 int16_t SortFileAtPath(const SortControl& control, const std::string& inputPath,
                        const std::string& outputPath, int32_t& count);
 

@@ -1,6 +1,8 @@
 // The data-set builder: the demo data set, full-size files, and clear messages for bad lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -181,6 +183,29 @@ pluline 2,P12,"NAÑO"
   const std::string plu = ReadAll(data() / "ASC-B");
   EXPECT_NE(plu.find(",\"NPI\xA5" "A COLADA\",\"CPI\xA5" "A\","), std::string::npos) << plu;
   EXPECT_NE(plu.find("\r\n2,P12,\"NA\xA5O\"\r\n"), std::string::npos) << plu;
+}
+
+// The demo set-up writes the demo data set under the per-user state directory, beside the drives
+// and the printer file: every directory the builder has to make there is the user's alone, and
+// one that was there keeps the modes its owner gave it.
+TEST_F(DataSetTest, TheDirectoriesTheBuilderMakesAreTheUsersAlone) {
+  const mode_t umaskWas = ::umask(022);
+  fs::create_directories(base_ / "kept" / "vkm");
+  fs::permissions(base_ / "kept" / "vkm", static_cast<fs::perms>(0755));
+  const std::string builder = std::string(VKM_BINARY_DIR) + "/tools/vkm-build-data '" +
+                              VKM_SOURCE_DIR + "/tools/demo/demo.txt' '";
+  const int fresh = std::system((builder + (base_ / "state" / "vkm" / "demo").string() + "'").c_str());
+  const int beside = std::system((builder + (base_ / "kept" / "vkm" / "demo").string() + "'").c_str());
+  ::umask(umaskWas);
+  ASSERT_EQ(fresh, 0);
+  ASSERT_EQ(beside, 0);
+  auto modes = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  for (const fs::path& made : {base_ / "state", base_ / "state" / "vkm", base_ / "state" / "vkm" / "demo",
+                               base_ / "kept" / "vkm" / "demo"}) {
+    EXPECT_EQ(static_cast<int>(modes(made)), 0700) << made;
+  }
+  EXPECT_EQ(static_cast<int>(modes(base_ / "kept" / "vkm")), 0755);
+  EXPECT_TRUE(fs::exists(base_ / "state" / "vkm" / "demo" / "ARCVKM.VKM"));
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 // Drive C: is one session's: two sessions with the default drive take one each, a session on a
-// drive that another holds is refused before it touches a file, the programs a session starts
-// (children and replacing starts) use its drive, and a session that ended, killed or not, frees
-// its drive.
+// drive that another holds, or whose lock cannot be taken, is refused before it touches a file,
+// the programs a session starts (children and replacing starts) use its drive, a session that
+// ended, killed or not, frees its drive, and what a killed program was writing there is gone once
+// the next session takes the drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/temp_dir.h"
@@ -132,6 +138,16 @@ class DriveSessions : public ::testing::Test {
   static std::string Refusal(const std::string& drive) {
     return "Drive C: " + drive + " is in use by another session; give each session its own VKM_DRIVE_C.\n";
   }
+  static std::string Unlockable(const std::string& drive, const std::string& reason) {
+    return "Drive C: " + drive + " cannot be locked for this session: " + reason +
+           "; give the session a drive of its own in VKM_DRIVE_C.\n";
+  }
+
+  static std::set<std::string> Entries(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+    return names;
+  }
 
   fs::path base_;
   std::deque<Session> sessions_;  // a deque: the references Start answers stay valid
@@ -209,6 +225,147 @@ TEST_F(DriveSessions, TheProgramsASessionStartsUseItsDrive) {
   EXPECT_EQ(End(replacing), 0);
   Session& after = Start("hold", {"VKM_DRIVE_C=" + own});
   EXPECT_EQ(Line(after), "hold " + own);
+}
+
+// The ways a drive's lock cannot be taken: what makes `drive` so and why it is refused. A lock
+// file the user cannot open is one left by a run as another user (root, through sudo); root
+// opens any file, so that case is left out when the tests run as root.
+struct UnlockableDrive {
+  const char* what;
+  std::function<void(const fs::path& drive, const fs::path& base)> make;
+  std::string reason;
+};
+
+std::vector<UnlockableDrive> UnlockableDrives() {
+  std::vector<UnlockableDrive> cases = {
+      {"lock file a symbolic link",
+       [](const fs::path& drive, const fs::path& base) {
+         fs::create_directories(drive);
+         testing::WriteAll(base / "elsewhere", "theirs");
+         fs::create_symlink(base / "elsewhere", drive / ".vkm-session");
+       },
+       "its lock file .vkm-session is a symbolic link"},
+      {"lock file a directory",
+       [](const fs::path& drive, const fs::path&) { fs::create_directories(drive / ".vkm-session"); },
+       "its lock file .vkm-session is a directory"},
+      {"drive a plain file",
+       [](const fs::path& drive, const fs::path&) {
+         fs::create_directories(drive.parent_path());
+         testing::WriteAll(drive, "a file");
+       },
+       "it is not a directory"},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"lock file the user cannot open",
+                     [](const fs::path& drive, const fs::path&) {
+                       fs::create_directories(drive);
+                       testing::WriteAll(drive / ".vkm-session", "");
+                       fs::permissions(drive / ".vkm-session", fs::perms::none);
+                     },
+                     "its lock file .vkm-session cannot be opened (Permission denied)"});
+  }
+  return cases;
+}
+
+TEST_F(DriveSessions, ADefaultDriveWhoseLockCannotBeTakenIsSkipped) {
+  for (const UnlockableDrive& unlockable : UnlockableDrives()) {
+    SCOPED_TRACE(unlockable.what);
+    fs::remove_all(base_ / "state");
+    fs::remove(base_ / "elsewhere");
+    unlockable.make(Default(1), base_);
+    // Every session passes it by, and no two of them share the next one.
+    Session& first = Start("hold");
+    EXPECT_EQ(Line(first), "hold " + Default(2));
+    Session& second = Start("hold");
+    EXPECT_EQ(Line(second), "hold " + Default(3));
+    EXPECT_EQ(End(first), 0);
+    EXPECT_EQ(End(second), 0);
+    EXPECT_EQ(Errors(), "");
+    if (fs::exists(base_ / "elsewhere")) {
+      EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+    }
+  }
+}
+
+TEST_F(DriveSessions, ANamedDriveWhoseLockCannotBeTakenEndsBeforeTouchingAFile) {
+  const fs::path quiet = base_ / "quiet";
+  const std::string named = (base_ / "named").string();
+  for (const UnlockableDrive& unlockable : UnlockableDrives()) {
+    SCOPED_TRACE(unlockable.what);
+    fs::remove_all(named);
+    fs::remove(base_ / "elsewhere");
+    fs::remove(quiet / "screen");
+    unlockable.make(named, base_);
+    const std::set<std::string> before = fs::is_directory(named) ? Entries(named) : std::set<std::string>{};
+    Session& refused = Start("hold",
+                             {"VKM_DRIVE_C=" + named, "TMPDIR=" + (quiet / "tmp").string(),
+                              "VKM_SCREEN=" + (quiet / "screen").string(),
+                              "VKM_PRINTER=" + (quiet / "printer").string()},
+                             quiet / "data");
+    EXPECT_EQ(Line(refused), "");  // the program never ran
+    EXPECT_EQ(End(refused), 1);
+    EXPECT_EQ(Errors(), Unlockable(named, unlockable.reason));
+    EXPECT_TRUE(fs::is_empty(quiet / "tmp"));
+    EXPECT_TRUE(fs::is_empty(quiet / "data"));
+    EXPECT_FALSE(fs::exists(quiet / "screen"));
+    if (fs::is_directory(named)) {
+      EXPECT_EQ(Entries(named), before);
+    }
+    if (fs::exists(base_ / "elsewhere")) {
+      EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+    }
+  }
+}
+
+// What a killed program was writing on its drive is nobody's once the drive is free: the session
+// that takes the drive next removes it, and only it: work and request files, files of other
+// names, directories and links stay as they are.
+TEST_F(DriveSessions, TheSessionThatTakesADriveRemovesWhatAKilledProgramWasWriting) {
+  const fs::path drive = base_ / "drive";
+  fs::create_directories(drive);
+  const std::vector<std::string> left = {
+      ".084BEN.VKM.sort-a1B2c3",  // a sort's result not yet renamed over the work file
+      ".050DEM.VKM.sort-ZZ09az",
+      "LPTq7Zx9k",                // an empty print spool not yet unlinked
+  };
+  for (const std::string& name : left) testing::WriteAll(drive / name, name[0] == '.' ? "records" : "");
+  const std::vector<std::string> kept = {
+      "084BEN.VKM", "055BEN.VKM", "stand-ins.log", ".084BEN.VKM.sort-abc", "084BEN.VKM.sort-a1B2c3",
+      ".084BEN.VKM.sort-a1B2c3d", ".084BEN.VKM.sort-a1B.c3", "LPTw8Yv0j" /* not empty */, "LPT1.PRN",
+      "LPTq7Zx9k2"};
+  for (const std::string& name : kept) testing::WriteAll(drive / name, name == "LPTq7Zx9k2" ? "" : "bytes");
+  fs::create_directory(drive / ".073DEM.VKM.sort-Dir123");
+  testing::WriteAll(base_ / "elsewhere", "theirs");
+  fs::create_symlink(base_ / "elsewhere", drive / ".072DEM.VKM.sort-Lnk123");
+
+  Session& session = Start("hold", {"VKM_DRIVE_C=" + drive.string()});
+  EXPECT_EQ(Line(session), "hold " + drive.string());
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({".vkm-session", ".073DEM.VKM.sort-Dir123", ".072DEM.VKM.sort-Lnk123"});
+  EXPECT_EQ(Entries(drive), expected);
+  EXPECT_EQ(testing::ReadAll(base_ / "elsewhere"), "theirs");
+
+  // A session on a drive another holds removes nothing there.
+  testing::WriteAll(drive / ".084BEN.VKM.sort-Busy12", "records");
+  Session& refused = Start("hold", {"VKM_DRIVE_C=" + drive.string()});
+  EXPECT_EQ(End(refused), 1);
+  EXPECT_TRUE(fs::exists(drive / ".084BEN.VKM.sort-Busy12"));
+}
+
+// A sort killed while it writes the sorted work file leaves nothing of its own behind on the
+// drive, however often that happens.
+TEST_F(DriveSessions, ASortKilledPartWayLeavesTheNextSessionACleanDrive) {
+  const std::string drive = (base_ / "drive").string();
+  for (int round = 0; round < 8; ++round) {
+    Session& sorting = Start("sort", {"VKM_DRIVE_C=" + drive});
+    ASSERT_EQ(Line(sorting), "sort " + drive);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 17 * round));
+    EXPECT_EQ(End(sorting, SIGKILL), 128 + SIGKILL);
+  }
+  Session& next = Start("hold", {"VKM_DRIVE_C=" + drive});
+  EXPECT_EQ(Line(next), "hold " + drive);
+  EXPECT_EQ(Entries(drive), (std::set<std::string>{".vkm-session", "084BEN.VKM"}));
+  EXPECT_EQ(fs::file_size(fs::path(drive) / "084BEN.VKM"), 65535u * 216u);
 }
 
 }  // namespace

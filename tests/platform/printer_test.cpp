@@ -151,6 +151,49 @@ TEST_F(PrinterTest, TheDefaultDestinationIsTheMachinesLpt1File) {
   EXPECT_EQ(fs::status(dir_ / "state" / "vkm").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// Printouts hold costs and access codes: a printer file the system makes is the user's alone, one
+// that was there keeps the modes its owner gave it.
+TEST_F(PrinterTest, APrinterFileTheSystemMakesIsTheUsersAlone) {
+  const mode_t umaskWas = ::umask(022);
+  const char* was = std::getenv("XDG_STATE_HOME");
+  const std::string saved = was != nullptr ? was : "";
+  ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+  fs::create_directories(dir_ / "state" / "vkm");
+  fs::permissions(dir_ / "state" / "vkm", static_cast<fs::perms>(0755));
+  testing::WriteAll(dir_ / "shared.PRN", "");
+  fs::permissions(dir_ / "shared.PRN", static_cast<fs::perms>(0644));
+  struct Case {
+    const char* what;
+    bool byDefault;
+    fs::path file;
+    int modes;
+  };
+  const std::vector<Case> cases = {
+      {"the default printer file, made", true, dir_ / "state" / "vkm" / "LPT1.PRN", 0600},
+      {"a printer file named in VKM_PRINTER, made", false, dir_ / "named.PRN", 0600},
+      {"a printer file that was there", false, dir_ / "shared.PRN", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.byDefault) {
+      ::unsetenv("VKM_PRINTER");
+    } else {
+      UseDestination(c.file.string());
+    }
+    LPrint({"hello"});
+    EndPrintJob();
+    EXPECT_EQ(ReadAll(c.file), "hello\r\n");
+    EXPECT_EQ(static_cast<int>(fs::status(c.file).permissions() & fs::perms::all), c.modes);
+  }
+  EXPECT_EQ(static_cast<int>(fs::status(dir_ / "state" / "vkm").permissions() & fs::perms::all), 0755);
+  ::umask(umaskWas);
+  if (was != nullptr) {
+    ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+}
+
 TEST_F(PrinterTest, ACommandGetsTheJobOnItsInput) {
   UseDestination("|tee " + (dir_ / "piped").string());
   LPrint({"first"});

@@ -1,7 +1,7 @@
 // The printer: LPRINT statements become bytes of one print job for the destination named by
 // VKM_PRINTER: a file the job is appended to, or "|" + a command that reads the job on its
-// standard input. A file takes the job in large pieces as it is printed, under a lock of the
-// whole file that it keeps until the job ends, so the jobs of two sessions never interleave; a
+// standard input. A file is opened at the job's first statement and takes the job in large
+// pieces as it is printed, under a lock of the whole file that it keeps until the job ends, so the jobs of two sessions never interleave; a
 // command gets the whole job when it ends, spooled meanwhile in a file on drive C:. Nothing is
 // lost: a destination that fails (at the open, at a write, a command that does not end well, or
 // one that takes nothing for the time-out) is a printer failure, and the handler's retry sends
@@ -335,12 +335,16 @@ class FileDestination {
   FileDestination& operator=(const FileDestination&) = delete;
   ~FileDestination() { Close(); }
 
+  // The file open for the job and locked whole: at the job's first statement, so a printer that
+  // is not there is known before the report has gone on without it.
+  int Ready(const std::string& path, Patience& patience) {
+    if (fd_ >= 0 && path != path_) Close();
+    return fd_ >= 0 ? 0 : Open(path, patience);
+  }
+
   // Appends the job from `sent` on; `sent` moves on with every byte the file took.
   int Send(const std::string& path, Spool& spool, std::uint64_t& sent, Patience& patience) {
-    if (fd_ >= 0 && path != path_) Close();
-    if (fd_ < 0) {
-      if (int failed = Open(path, patience)) return failed;
-    }
+    if (int failed = Ready(path, patience)) return failed;
     int error = 0;
     const int failed = spool.Pieces(sent, [&](const char* bytes, std::size_t size) {
       return WriteAll(fd_, bytes, size, patience, sent, error);
@@ -482,6 +486,27 @@ struct Printer {
     return file.Send(destination, job, sent, patience);
   }
 
+  // The job's first statement: the destination chosen, and a file opened for the job. False
+  // when the handler gave up on a printer that could not be opened (the statement is left out,
+  // and the next one tries again).
+  bool Begin(std::source_location here) {
+    if (kind != Kind::NotYet) return true;
+    for (;;) {
+      const std::string destination = Destination();
+      if (destination.front() == '|') {
+        kind = Kind::Command;
+        return true;
+      }
+      Patience patience(PrinterTimeout());
+      const int failed = file.Ready(destination, patience);
+      if (failed == 0) {
+        kind = Kind::File;
+        return true;
+      }
+      if (!RaiseFailure(failed, here)) return false;
+    }
+  }
+
   // A full piece of the job: a file takes it at once (and holds the job's place under its lock
   // until the job ends); a command's job waits in the spool file for the end of the job.
   void Piece(std::source_location here) {
@@ -516,6 +541,7 @@ Printer& ThePrinter() {
 
 void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_location here) {
   Printer& printer = ThePrinter();
+  if (!printer.Begin(here)) return;
   StatementBytes statement(printer.job.Tail(), printer.column, printer.width);
   for (const PrintItem& item : items) {
     if (const auto* text = std::get_if<std::string_view>(&item)) {
@@ -531,6 +557,7 @@ void LPrint(std::initializer_list<PrintItem> items, bool endLine, std::source_lo
 
 void LPrintLine(std::string_view line, std::source_location here) {
   Printer& printer = ThePrinter();
+  if (!printer.Begin(here)) return;
   StatementBytes statement(printer.job.Tail(), printer.column, printer.width);
   // The common line needs no wrapping or line-end handling: it goes in whole with its CR LF.
   if (!statement.TakeWholeLine(line)) {

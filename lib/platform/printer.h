@@ -1,9 +1,11 @@
 // The printer as a byte stream (LPRINT). A print run is one job for the configured destination
-// (VKM_PRINTER): a file takes it in large pieces while it is printed, a print command gets all of
-// it when it ends. Printer trouble (a destination that fails, or takes nothing for the printer
-// time-out) is raised at the statement that sent the piece or at the end of the job, and the
+// (VKM_PRINTER): a file is opened at the job's first statement and takes the job in large pieces
+// while it is printed, a print command gets all of it when it ends. Printer trouble (a
+// destination that cannot be opened, fails, or takes nothing for the printer time-out) is raised
+// at the statement that opened the file or sent the piece, or at the end of the job, and the
 // handler's retry sends again what the destination has not taken: nothing is lost, a file never
-// gets a byte twice.
+// gets a byte twice. A printing program ends its job while its progress box is still up, so the
+// printer message comes where the printing stands.
 #pragma once
 
 #include <initializer_list>
@@ -22,7 +24,8 @@ using PrintItem = std::variant<std::string_view, Tab>;
 
 // LPRINT item; item; ...: the items are CP437 bytes (print-mode bytes included) and TAB
 // positions; without `endLine` the statement ends with ";" (the line goes on).
-// Printer trouble is raised at `here` when the statement completes a piece for a file.
+// Printer trouble is raised at `here` when the statement opens the job's file (the first of the
+// job) or completes a piece for a file; a statement the handler gives up on prints nothing.
 void LPrint(std::initializer_list<PrintItem> items, bool endLine = true,
             std::source_location here = std::source_location::current());
 

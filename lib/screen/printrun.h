@@ -15,7 +15,8 @@ extern int ProgressColumn;
 extern int PrintStopFlag;
 
 // Saves the screen in area 2, shows the progress box and runs the program's report run, which
-// restores area 2 at its end; the print job is ended when the run returns.
+// ends its print job and then restores area 2; anything a run left unsent is sent when it
+// returns.
 void RunReportWithProgress(const std::function<void()>& reportRun);
 
 // The box "Imprimiendo... 999.99%" on rows 17-21 from column 53; Answer := ""; colour left 0,7.

@@ -86,6 +86,8 @@ void PrintOptions(long count, int indexFile, int programFile) {
   const std::string totalLine = Using("TOTAL: ####", total);
   LPrint({std::string_view(totalLine)});
   report.FillLastPage();
+  // The listing is all out before it is said to be done.
+  EndPrintJob();
   MsgPrintDone();
   ClearProgressBox();
 }

@@ -159,21 +159,25 @@ TEST_F(PrinterTest, ACommandGetsTheJobOnItsInput) {
   EXPECT_EQ(ReadAll(dir_ / "piped"), "first\r\nsecond  2\r\n");
 }
 
-// The handler sees the printer failure at the end of the job, the destination is put right, and
-// the retried job reaches the paper exactly once.
+// The handler sees the printer failure where it happens (a file that cannot be opened at the
+// job's first statement, the rest at the end of the job), the destination is put right, and the
+// retried job reaches the paper exactly once.
 TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheJobOnce) {
   struct Case {
     const char* what;
     std::string failing;
     int failure;
+    bool atFirstStatement;
   };
   const std::vector<Case> cases = {
-      {"a destination that cannot be opened", dir_.string(), failure::DeviceFault},
-      {"a destination that is full", "/dev/full", failure::OutOfPaper},
+      {"a destination that cannot be opened", dir_.string(), failure::DeviceFault, true},
+      {"a destination in a missing directory", (dir_ / "none" / "paper").string(),
+       failure::DeviceFault, true},
+      {"a destination that is full", "/dev/full", failure::OutOfPaper, false},
       {"a print command that cannot be started", "|/nonexistent/print-command",
-       failure::DeviceFault},
-      {"a print command that ends badly", "|false", failure::DeviceFault},
-      {"a print command that never ends", "|sleep 600", failure::DeviceTimeout},
+       failure::DeviceFault, false},
+      {"a print command that ends badly", "|false", failure::DeviceFault, false},
+      {"a print command that never ends", "|sleep 600", failure::DeviceTimeout, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,15 +191,68 @@ TEST_F(PrinterTest, RetryAfterPrinterTroublePrintsTheJobOnce) {
       return Resume::Retry;
     });
     UseDestination(c.failing);
+    const int firstLine = __LINE__ + 3;
+    const int endLine = __LINE__ + 4;
+    failingLine = c.atFirstStatement ? firstLine : endLine;
     LPrint({"AB"}, false);
     LPrint({Tab{5}, "C"});
-    failingLine = __LINE__ + 1;
     EndPrintJob();
     EXPECT_THAT(seen, ::testing::ElementsAre(c.failure));
     EXPECT_EQ(Paper(), "AB  C\r\n");
     // A command that was stopped is waited for too: no child is left behind.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   }
+}
+
+// A printer file is the job's from its first statement: opened and locked whole there, so a
+// printer that is not there, or is busy with another session's job, is known before the report
+// goes on, and a small job is not kept back until its end.
+TEST_F(PrinterTest, AFileIsOpenedAndLockedAtTheJobsFirstStatement) {
+  const fs::path paper = dir_ / "paper";
+  LPrint({"one line"});
+  ASSERT_TRUE(fs::exists(paper));
+  const int other = ::open(paper.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(other, F_OFD_GETLK, &probe), 0);
+  EXPECT_EQ(probe.l_type, F_WRLCK) << "the job holds the printer file";
+  EXPECT_EQ(Paper(), "one line\r\n");
+  probe = {};
+  probe.l_type = F_RDLCK;
+  ASSERT_EQ(::fcntl(other, F_OFD_GETLK, &probe), 0);
+  EXPECT_EQ(probe.l_type, F_UNLCK) << "the lock ends with the job";
+  ::close(other);
+
+  // Nobody reads the FIFO, or another job holds the file: the time-out comes at the first
+  // statement, and the statement is printed once after the retry.
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int held = ::open(paper.c_str(), O_WRONLY | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+  for (const fs::path& busy : {fifo, paper}) {
+    SCOPED_TRACE(busy.filename().string());
+    UseDestination(busy.string());
+    std::vector<int> lines;
+    SetFailureHandler([&](const Failure& f) {
+      EXPECT_EQ(f.number, failure::DeviceTimeout);
+      lines.push_back(static_cast<int>(f.where.line()));
+      UseDestination((dir_ / "second").string());
+      return Resume::Retry;
+    });
+    const int firstLine = __LINE__ + 1;
+    LPrint({"first"});
+    LPrint({"second"});
+    EXPECT_THAT(lines, ::testing::ElementsAre(firstLine));
+    EndPrintJob();
+    EXPECT_EQ(ReadAll(dir_ / "second"), "first\r\nsecond\r\n");
+    fs::remove(dir_ / "second");
+  }
+  ::close(held);
 }
 
 TEST_F(PrinterTest, AJobTheHandlerGivesUpIsDroppedAndTheNextStartsAfresh) {
@@ -230,6 +287,9 @@ TEST_F(PrinterTest, APrintCommandThatFailsIsAPrinterFault) {
 TEST_F(PrinterTest, AFailureTheHandlerEndsOnEndsTheProgram) {
   SetFailureHandler([](const Failure&) { return Resume::End; });
   UseDestination(dir_.string());
+  EXPECT_THROW(LPrint({"x"}), ProgramEnd);
+  EXPECT_NO_THROW(EndPrintJob()) << "the statement that failed to open the file holds nothing";
+  UseDestination("|false");
   LPrint({"x"});
   EXPECT_THROW(EndPrintJob(), ProgramEnd);
   // The next job is a job of its own.

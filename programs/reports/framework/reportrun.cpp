@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "report.h"
 #include "screen/screen.h"
 
@@ -32,6 +33,9 @@ void RunIndexReport(const IndexReport& report, long count) {
   }
 
   csv.Close();
+  // The printout's last piece goes out while the progress box is up: printer trouble is seen,
+  // and retried, where the printing stands, and the list comes back only after it.
+  EndPrintJob();
   Beep();
   RestoreScreenArea2();
 }

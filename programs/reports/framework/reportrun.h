@@ -1,7 +1,8 @@
 // The report run every list starts with F1 (inside the print-run start: the screen saved in area 2
 // and the progress box shown): the spreadsheet file created anew and its title rows, every record
 // of the sorted index in turn with its progress, the totals when something was reported, the
-// blank lines that fill the last page, and the end (file closed, a beep, the list's screen back).
+// blank lines that fill the last page, and the end (file closed, the printout sent while the
+// progress box is still up, a beep, the list's screen back).
 // A program gives its page header, title rows, line and totals.
 #pragma once
 

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <ostream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -176,7 +179,7 @@ std::string Percent(double value) {
   return text;
 }
 
-// Reads a FIFO from the moment it is made until Finish, whoever opens it for writing and however
+// Reads a FIFO from the moment it is opened until Finish, whoever opens it for writing and however
 // often.
 class FifoReader {
  public:
@@ -402,7 +405,7 @@ TEST_P(PrinterTrouble, MessageWhereThePrintingStandsThenAsAfterACleanPrintout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       FifoReader reader(fifo);
-      ASSERT_TRUE(reader.open());
+      EXPECT_TRUE(reader.open());
       while (!ended && !ends()) {
         if (std::chrono::steady_clock::now() >= deadline) {
           ::kill(pid, SIGKILL);

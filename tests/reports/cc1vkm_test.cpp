@@ -256,20 +256,13 @@ TEST_F(Cc1vkm, OnePageReport) {
 // a key the whole job goes to it again, byte for byte what a normal run prints.
 TEST_F(Cc1vkm, APrintCommandThatFailedGetsTheWholeReportAgainAfterTheKey) {
   BuildData(Kitchen);
-  const fs::path spooler = root_ / "spooler";
-  WriteBytes(spooler,
-             "#!/bin/sh\n"
-             "n=1; while [ -e \"$0.$n\" ]; do n=$((n+1)); done\n"
-             "cat > \"$0.$n\"\n"
-             "[ \"$n\" -gt 1 ]\n");
-  fs::permissions(spooler, fs::perms::owner_all);
-  printerSetting = "|" + spooler.string();
+  UseSpoolerThatFailsOnce();
   EXPECT_EQ(Run("CC1VKM", "60100026010004{Enter}{Enter}{Enter}{F1}{Snap}k{End}{Esc}"), 0);
   EXPECT_NE(ToCp437(Row(SnapWith(24, "Verifique el impresor"), 24)).find("Verifique el impresor..."),
             std::string::npos);
-  ExpectGoldenBytes(ReadBytes(root_ / "spooler.1"), "one_page.prn");
-  ExpectGoldenBytes(ReadBytes(root_ / "spooler.2"), "one_page.prn");
-  EXPECT_FALSE(fs::exists(root_ / "spooler.3"));
+  ExpectGoldenBytes(Spooled(1), "one_page.prn");
+  ExpectGoldenBytes(Spooled(2), "one_page.prn");
+  EXPECT_FALSE(SpooledAt(3));
 }
 
 // The six concepts of group 01 take two pages: the second begins with a form feed and the

@@ -358,24 +358,16 @@ TEST_P(PrinterTrouble, MessageWhereThePrintingStandsThenAsAfterACleanPrintout) {
     }
 
     case Trouble::CommandFailsOnce: {
-      // Each try leaves what it got in spooler.1, spooler.2, ...; only the first fails.
-      const fs::path spooler = root_ / "spooler";
-      WriteBytes(spooler,
-                 "#!/bin/sh\n"
-                 "n=1; while [ -e \"$0.$n\" ]; do n=$((n+1)); done\n"
-                 "cat > \"$0.$n\"\n"
-                 "[ \"$n\" -gt 1 ]\n");
-      fs::permissions(spooler, fs::perms::owner_all);
-      printerSetting = "|" + spooler.string();
+      UseSpoolerThatFailsOnce();
       EXPECT_EQ(Run(p.program, Keys(std::string(p.fillFirst) + p.fillRest + "{Snap}k" + p.after)), 0);
       const Screens run = Snapshots();
       const std::size_t at = AtMessage(run);
       // The command gets the job when the printing ends: the box shows the last item's 100 %.
       ExpectMessageOverTheBox(run, at, Percent(100));
       ExpectCleanScreensAround(run, at);
-      EXPECT_TRUE(ReadBytes(root_ / "spooler.1") == cleanPrintout) << "the first try's job";
-      EXPECT_TRUE(ReadBytes(root_ / "spooler.2") == cleanPrintout) << "the second try's job";
-      EXPECT_FALSE(fs::exists(root_ / "spooler.3"));
+      EXPECT_TRUE(Spooled(1) == cleanPrintout) << "the first try's job";
+      EXPECT_TRUE(Spooled(2) == cleanPrintout) << "the second try's job";
+      EXPECT_FALSE(SpooledAt(3));
       break;
     }
 

@@ -235,6 +235,23 @@ class ReportRun : public ::testing::Test {
     return v;
   }
 
+  // A print spooler that takes every job and fails the first time (a stopped queue): the runs
+  // print to it, and the job of try n is left in spooler.n beside it.
+  fs::path UseSpoolerThatFailsOnce() {
+    const fs::path spooler = root_ / "spooler";
+    WriteBytes(spooler,
+               "#!/bin/sh\n"
+               "n=1; while [ -e \"$0.$n\" ]; do n=$((n+1)); done\n"
+               "cat > \"$0.$n\"\n"
+               "[ \"$n\" -gt 1 ]\n");
+    fs::permissions(spooler, fs::perms::owner_all);
+    printerSetting = "|" + spooler.string();
+    return spooler;
+  }
+  // What try n of the spooler got.
+  std::string Spooled(int n) const { return ReadBytes(root_ / ("spooler." + std::to_string(n))); }
+  bool SpooledAt(int n) const { return fs::exists(root_ / ("spooler." + std::to_string(n))); }
+
   std::string Printed() const { return ReadBytes(printer()); }
   std::string DataFile(std::string_view name) const { return ReadBytes(data() / name); }
   std::string WorkFile(std::string_view name) const { return ReadBytes(driveC() / name); }

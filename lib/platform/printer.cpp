@@ -1,11 +1,12 @@
 // The printer: LPRINT statements become bytes of one print job for the destination named by
 // VKM_PRINTER: a file the job is appended to, or "|" + a command that reads the job on its
 // standard input. A file is opened at the job's first statement and takes the job in large
-// pieces as it is printed, under a lock of the whole file that it keeps until the job ends, so the jobs of two sessions never interleave; a
-// command gets the whole job when it ends, spooled meanwhile in a file on drive C:. Nothing is
-// lost: a destination that fails (at the open, at a write, a command that does not end well, or
-// one that takes nothing for the time-out) is a printer failure, and the handler's retry sends
-// again what the destination has not taken: to a file the rest, to a command the whole job.
+// pieces as it is printed, under a lock of the whole file that it keeps until the job ends, so
+// the jobs of two sessions never interleave; a command gets the whole job when it ends, spooled
+// meanwhile in a file on drive C:. Nothing is lost: a destination that fails (at the open, at a
+// write, a command that does not end well, or one that takes nothing for the time-out) is a
+// printer failure, and the handler's retry sends again what the destination has not taken: to a
+// file the rest, to a command the whole job.
 #include "platform/printer.h"
 #include "platform/session.h"
 
@@ -469,6 +470,7 @@ struct Printer {
   // of it.
   Spool job;
   std::uint64_t sent = 0;
+  // Chosen at the job's first statement (Begin).
   enum class Kind { NotYet, File, Command } kind = Kind::NotYet;
   FileDestination file;
 
@@ -476,7 +478,6 @@ struct Printer {
   // whole, a file from where it stopped.
   int Send() {
     const std::string destination = Destination();
-    if (kind == Kind::NotYet) kind = destination.front() == '|' ? Kind::Command : Kind::File;
     Patience patience(PrinterTimeout());
     PipeSignalHeld held;
     if (destination.front() == '|') {
@@ -510,7 +511,6 @@ struct Printer {
   // A full piece of the job: a file takes it at once (and holds the job's place under its lock
   // until the job ends); a command's job waits in the spool file for the end of the job.
   void Piece(std::source_location here) {
-    if (kind == Kind::NotYet) kind = Destination().front() == '|' ? Kind::Command : Kind::File;
     if (kind == Kind::Command) {
       job.SpillWhenLarge();
       return;

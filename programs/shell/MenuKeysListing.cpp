@@ -100,7 +100,6 @@ void PrintMenuKeysReport(long count, int indexFile, int programFile) {
   StatusPrinting();
   ShowPrintProgressBox();
   PrintOptions(count, indexFile, programFile);
-  EndPrintJob();
 }
 
 }  // namespace vkm

@@ -143,6 +143,23 @@ class DriveSessions : public ::testing::Test {
            "; give the session a drive of its own in VKM_DRIVE_C.\n";
   }
 
+  // A session started on `drive` whose video page, screen, printer and data directory lie under
+  // quiet(), so that a refused one can be seen to have touched nothing.
+  fs::path quiet() const { return base_ / "quiet"; }
+  Session& StartQuiet(const std::string& drive) {
+    return Start("hold",
+                 {"VKM_DRIVE_C=" + drive, "TMPDIR=" + (quiet() / "tmp").string(),
+                  "VKM_SCREEN=" + (quiet() / "screen").string(),
+                  "VKM_PRINTER=" + (quiet() / "printer").string()},
+                 quiet() / "data");
+  }
+  // No video page, no snapshot, nothing in its data directory.
+  void ExpectQuietUntouched() const {
+    EXPECT_TRUE(fs::is_empty(quiet() / "tmp"));
+    EXPECT_TRUE(fs::is_empty(quiet() / "data"));
+    EXPECT_FALSE(fs::exists(quiet() / "screen"));
+  }
+
   static std::set<std::string> Entries(const fs::path& directory) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
@@ -179,19 +196,12 @@ TEST_F(DriveSessions, ASessionOnADriveAnotherHoldsEndsBeforeTouchingAFile) {
   Session& holder = Start("hold", {"VKM_DRIVE_C=" + shared});
   EXPECT_EQ(Line(holder), "hold " + shared);
 
-  const fs::path quiet = base_ / "quiet";
-  Session& refused = Start("hold",
-                           {"VKM_DRIVE_C=" + shared, "TMPDIR=" + (quiet / "tmp").string(),
-                            "VKM_SCREEN=" + (quiet / "screen").string(),
-                            "VKM_PRINTER=" + (quiet / "printer").string()},
-                           quiet / "data");
+  Session& refused = StartQuiet(shared);
   EXPECT_EQ(Line(refused), "");  // the program never ran
   EXPECT_EQ(End(refused), 1);
   EXPECT_EQ(Errors(), Refusal(shared));
-  // No video page, no snapshot, nothing in its data directory or on the drive.
-  EXPECT_TRUE(fs::is_empty(quiet / "tmp"));
-  EXPECT_TRUE(fs::is_empty(quiet / "data"));
-  EXPECT_FALSE(fs::exists(quiet / "screen"));
+  // Nothing on the drive either.
+  ExpectQuietUntouched();
   std::vector<std::string> onDrive;
   for (const auto& entry : fs::directory_iterator(shared)) onDrive.push_back(entry.path().filename());
   EXPECT_THAT(onDrive, ::testing::ElementsAre(".vkm-session"));
@@ -288,26 +298,19 @@ TEST_F(DriveSessions, ADefaultDriveWhoseLockCannotBeTakenIsSkipped) {
 }
 
 TEST_F(DriveSessions, ANamedDriveWhoseLockCannotBeTakenEndsBeforeTouchingAFile) {
-  const fs::path quiet = base_ / "quiet";
   const std::string named = (base_ / "named").string();
   for (const UnlockableDrive& unlockable : UnlockableDrives()) {
     SCOPED_TRACE(unlockable.what);
     fs::remove_all(named);
     fs::remove(base_ / "elsewhere");
-    fs::remove(quiet / "screen");
+    fs::remove(quiet() / "screen");
     unlockable.make(named, base_);
     const std::set<std::string> before = fs::is_directory(named) ? Entries(named) : std::set<std::string>{};
-    Session& refused = Start("hold",
-                             {"VKM_DRIVE_C=" + named, "TMPDIR=" + (quiet / "tmp").string(),
-                              "VKM_SCREEN=" + (quiet / "screen").string(),
-                              "VKM_PRINTER=" + (quiet / "printer").string()},
-                             quiet / "data");
+    Session& refused = StartQuiet(named);
     EXPECT_EQ(Line(refused), "");  // the program never ran
     EXPECT_EQ(End(refused), 1);
     EXPECT_EQ(Errors(), Unlockable(named, unlockable.reason));
-    EXPECT_TRUE(fs::is_empty(quiet / "tmp"));
-    EXPECT_TRUE(fs::is_empty(quiet / "data"));
-    EXPECT_FALSE(fs::exists(quiet / "screen"));
+    ExpectQuietUntouched();
     if (fs::is_directory(named)) {
       EXPECT_EQ(Entries(named), before);
     }

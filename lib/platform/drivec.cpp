@@ -136,8 +136,11 @@ bool IsSpoolLeftover(std::string_view name, const struct stat& st) {
 
 // The drive was the session's before this one, and that session is gone: what one of its
 // programs was writing when it was killed (the sort's copy of a work file, a print spool) is
-// nobody's. Only plain files of those names go; work, request and every other file stay.
+// nobody's. Only plain files of those names that belong to the user the session runs as go (a
+// drive named in VKM_DRIVE_C can be a directory other users and programs write in too); work,
+// request and every other file stay.
 void RemoveLeftovers(const std::string& drive) {
+  const uid_t user = ::geteuid();
   const int dirFd = ::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
   DIR* dir = ::fdopendir(dirFd);
@@ -149,7 +152,7 @@ void RemoveLeftovers(const std::string& drive) {
     const std::string_view name = entry->d_name;
     struct stat st {};
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode)) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
     if (IsSortLeftover(name) || IsSpoolLeftover(name, st)) ::unlinkat(dirFd, entry->d_name, 0);
   }
   ::closedir(dir);

@@ -355,6 +355,55 @@ TEST_F(DriveSessions, TheSessionThatTakesADriveRemovesWhatAKilledProgramWasWriti
   EXPECT_TRUE(fs::exists(drive / ".084BEN.VKM.sort-Busy12"));
 }
 
+// A drive named in VKM_DRIVE_C can be a directory that other users and programs write in: a
+// file of a leftover's name and shape that is not the user's own is not the system's, and stays.
+// The user's own leftovers go, on a named drive as on a default one.
+TEST_F(DriveSessions, OnlyTheUsersOwnLeftoversGo) {
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  bool canGiveAway = true;
+  const struct {
+    const char* what;
+    fs::path drive;
+    std::vector<std::string> settings;
+  } drives[] = {
+      {"a named drive", base_ / "shared", {"VKM_DRIVE_C=" + (base_ / "shared").string()}},
+      {"the default drive", Default(1), {}},
+  };
+  for (const auto& d : drives) {
+    SCOPED_TRACE(d.what);
+    fs::create_directories(d.drive);
+    fs::permissions(d.drive, fs::perms::owner_all);
+    testing::WriteAll(d.drive / ".084BEN.VKM.sort-a1B2c3", "records");  // the user's own
+    testing::WriteAll(d.drive / "LPTq7Zx9k", "");
+    const std::vector<std::string> foreign = {".notes.sort-backup", "LPTa1b2c3"};
+    std::set<std::string> expected = {".vkm-session"};
+    for (const std::string& name : foreign) {
+      testing::WriteAll(d.drive / name, name[0] == '.' ? "their notes" : "");
+      if (::chown((d.drive / name).c_str(), other, static_cast<gid_t>(-1)) == 0) {
+        expected.insert(name);
+      } else {
+        canGiveAway = false;
+        fs::remove(d.drive / name);
+      }
+    }
+
+    Session& session = Start("hold", d.settings);
+    EXPECT_EQ(Line(session), "hold " + d.drive.string());
+    EXPECT_EQ(Entries(d.drive), expected);
+    for (const std::string& name : foreign) {
+      if (!expected.contains(name)) continue;
+      struct stat st {};
+      ASSERT_EQ(::lstat((d.drive / name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, other) << name;
+      EXPECT_EQ(testing::ReadAll(d.drive / name), name[0] == '.' ? "their notes" : "") << name;
+    }
+    EXPECT_EQ(End(session), 0);
+  }
+  if (!canGiveAway)
+    GTEST_SKIP() << "files of another user cannot be made here (that takes root): only the user's own "
+                    "leftovers were tried";
+}
+
 // A sort killed while it writes the sorted work file leaves nothing of its own behind on the
 // drive, however often that happens.
 TEST_F(DriveSessions, ASortKilledPartWayLeavesTheNextSessionACleanDrive) {

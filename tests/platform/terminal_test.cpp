@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,14 +108,6 @@ std::string RowText(const Pane& pane, int row) {
   return text;
 }
 
-// The first row that holds `text`, whole.
-std::string RowWith(const Pane& pane, const std::string& text) {
-  for (int row = 1; row <= static_cast<int>(pane.size()); ++row) {
-    if (RowText(pane, row).find(text) != std::string::npos) return RowText(pane, row);
-  }
-  return {};
-}
-
 class TerminalConsole : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,7 +116,10 @@ class TerminalConsole : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     std::filesystem::create_directory(dir_ + "/tmp");
-    tmux_ = "tmux -L vkm-test-" + std::to_string(getpid()) + " -f /dev/null ";
+    // A server of its own for every test: one that the test before ended may still be going away
+    // under the same name, and a new session would be started on it.
+    static int tests = 0;
+    tmux_ = "tmux -L vkm-test-" + std::to_string(getpid()) + "-" + std::to_string(++tests) + " -f /dev/null ";
   }
 
   void TearDown() override {
@@ -156,32 +150,74 @@ class TerminalConsole : public ::testing::Test {
 
   Pane Capture() { return ParsePane(Output(tmux_ + "capture-pane -p -e")); }
 
-  // Polls the pane until `ready` holds (timing on a loaded machine varies widely).
-  Pane WaitFor(const std::function<bool(const Pane&)>& ready, const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    Pane pane;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pane = Capture();
-      if (ready(pane)) return pane;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  // The pane's rows as text, for a failure's message.
+  static std::string Shown(const Pane& pane) {
     std::string shown;
     for (int row = 1; row <= static_cast<int>(pane.size()); ++row) shown += RowText(pane, row) + "\n";
-    ADD_FAILURE() << "the pane never showed " << what << "; it shows:\n" << shown;
-    return pane;
+    return shown;
   }
 
   Pane WaitForRow(int row, const std::string& text) {
-    return WaitFor([&](const Pane& pane) { return RowText(pane, row) == text; },
-                   "\"" + text + "\" on row " + std::to_string(row));
+    return WaitForScreen({.rows = {{row, text}}});
   }
 
-  Pane WaitForText(const std::string& text) {
-    return WaitFor(
-        [&](const Pane& pane) {
-          return !RowWith(pane, text).empty();
-        },
-        "\"" + text + "\"");
+  // A state of the pane: rows with exactly these texts, lines of text on some row (where the
+  // shell prints after the program), and cells with these colours.
+  struct CellColours {
+    int row, column, fg, bg;
+    bool blink;
+  };
+  struct Screen {
+    std::vector<std::pair<int, std::string>> rows{};
+    std::vector<std::string> lines{};
+    std::vector<CellColours> cells{};
+  };
+
+  // What differs between the pane and the state, one text a difference.
+  static std::vector<std::string> Differences(const Pane& pane, const Screen& screen) {
+    std::vector<std::string> differences;
+    for (const auto& [row, text] : screen.rows) {
+      if (RowText(pane, row) != text)
+        differences.push_back("row " + std::to_string(row) + " is \"" + RowText(pane, row) +
+                              "\", not \"" + text + "\"");
+    }
+    for (const std::string& line : screen.lines) {
+      bool shown = false;
+      for (int row = 1; row <= static_cast<int>(pane.size()); ++row) shown = shown || RowText(pane, row) == line;
+      if (!shown) differences.push_back("no row is \"" + line + "\"");
+    }
+    for (const CellColours& c : screen.cells) {
+      const std::string where = "row " + std::to_string(c.row) + " column " + std::to_string(c.column);
+      if (c.row > static_cast<int>(pane.size()) || c.column > static_cast<int>(pane[c.row - 1].size())) {
+        differences.push_back(where + " is not on the pane");
+        continue;
+      }
+      const Cell& cell = pane[c.row - 1][c.column - 1];
+      if (cell.fg != c.fg || cell.bg != c.bg || cell.blink != c.blink)
+        differences.push_back(where + " has colours " + std::to_string(cell.fg) + "," + std::to_string(cell.bg) +
+                              (cell.blink ? " blinking" : "") + ", not " + std::to_string(c.fg) + "," +
+                              std::to_string(c.bg) + (c.blink ? " blinking" : ""));
+    }
+    return differences;
+  }
+
+  // Polls the pane until it shows the whole state: the terminal is drawn a piece at a time, so
+  // one part of the state being there says nothing of the rest. When it never does, the test
+  // fails with what differs.
+  Pane WaitForScreen(const Screen& screen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      const Pane pane = Capture();
+      const std::vector<std::string> differences = Differences(pane, screen);
+      if (differences.empty()) return pane;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        std::string list;
+        for (const std::string& difference : differences) list += "  " + difference + "\n";
+        ADD_FAILURE() << "the pane never showed the state awaited:\n" << list << "it shows:\n" << Shown(pane);
+        return pane;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   bool SessionFilesLeft() const { return !std::filesystem::is_empty(dir_ + "/tmp"); }
@@ -196,22 +232,16 @@ class TerminalTypes : public TerminalConsole, public ::testing::WithParamInterfa
 
 TEST_P(TerminalTypes, ShowBoxesAndColoursAndDecodeTheKeys) {
   Start(80, 25, false, GetParam());
-  Pane pane = WaitForRow(10, "Keys: 0");
-  EXPECT_EQ(RowText(pane, 1), "┌──────────┐");
-  EXPECT_EQ(RowText(pane, 2), "│ Demo ñÑé │");
-  EXPECT_EQ(RowText(pane, 3), "└──────────┘");
-  ASSERT_GE(pane[0].size(), 12u);
-  EXPECT_EQ(pane[0][0].fg, 15);  // 15,1: bright white on blue
-  EXPECT_EQ(pane[0][0].bg, 4);
-  EXPECT_FALSE(pane[0][0].blink);
-  ASSERT_GE(pane[4].size(), 9u);
-  EXPECT_EQ(pane[4][0].fg, 11);  // 30,4: blinking yellow on red
-  EXPECT_EQ(pane[4][0].bg, 1);
-  EXPECT_TRUE(pane[4][0].blink);
-  EXPECT_EQ(pane[4][6].fg, 0);   // 0,7: black on light grey
-  EXPECT_EQ(pane[4][6].bg, 7);
-  EXPECT_FALSE(pane[4][6].blink);
-  EXPECT_EQ(RowText(pane, 25), std::string(77, ' ') + "END");
+  // The bottom-right cell goes out last (on "screen" with the insert trick).
+  WaitForScreen({.rows = {{1, "┌──────────┐"},
+                          {2, "│ Demo ñÑé │"},
+                          {3, "└──────────┘"},
+                          {10, "Keys: 0"},
+                          {25, std::string(77, ' ') + "END"}},
+                 .cells = {{1, 1, 15, 4, false},    // 15,1: bright white on blue
+                           {1, 12, 15, 4, false},
+                           {5, 1, 11, 1, true},     // 30,4: blinking yellow on red
+                           {5, 7, 0, 7, false}}});  // 0,7: black on light grey
 
   const struct {
     const char* send;
@@ -223,23 +253,17 @@ TEST_P(TerminalTypes, ShowBoxesAndColoursAndDecodeTheKeys) {
       {"Home", false, "e71"},  {"End", false, "e79"},   {"IC", false, "e82"},    {"DC", false, "e83"},
       {"Enter", false, "13"},  {"Escape", false, "27"}, {"BSpace", false, "8"},  {"ñ", true, "164"},
   };
+  // Each key is sent once the one before it is shown, so none can run into the next.
   std::string row12;
   int count = 0;
   for (const auto& key : keys) {
     SendKeys(key.send, key.literal);
     row12 += (row12.empty() ? "" : " ") + std::string(key.shown);
     ++count;
-    if (count == 9) {  // the row is full: look at the first nine, then at the rest
-      WaitForRow(12, row12);
-    }
-    WaitForRow(10, "Keys: " + std::to_string(count));
+    WaitForScreen({.rows = {{10, "Keys: " + std::to_string(count)}, {12, row12}}});
   }
-  pane = Capture();
-  EXPECT_EQ(RowText(pane, 12).substr(0, 35), row12.substr(0, 35));
   SendKeys("q");
-  WaitForText("EXIT=0");
-  pane = WaitForText("MODES:");
-  EXPECT_EQ(RowWith(pane, "MODES:"), "MODES: icanon echo");
+  WaitForScreen({.lines = {"EXIT=0", "MODES: icanon echo"}});
   EXPECT_FALSE(SessionFilesLeft());
 }
 
@@ -256,12 +280,9 @@ TEST_F(TerminalConsole, AChildDrawsOnThePageAndTheCallerRepaintsAfterIt) {
   WaitForRow(21, "49");
   SendKeys("x");
   SendKeys("b");
-  Pane pane = WaitForRow(12, "97 98");
-  EXPECT_EQ(RowText(pane, 1), "┌──────────┐");
-  EXPECT_EQ(RowText(pane, 20), "CHILD");
-  EXPECT_EQ(RowText(pane, 10), "Keys: 2");
+  WaitForScreen({.rows = {{1, "┌──────────┐"}, {10, "Keys: 2"}, {12, "97 98"}, {20, "CHILD"}, {21, "49"}}});
   SendKeys("q");
-  WaitForText("EXIT=0");
+  WaitForScreen({.lines = {"EXIT=0"}});
   EXPECT_FALSE(SessionFilesLeft());
 }
 
@@ -270,10 +291,9 @@ TEST_F(TerminalConsole, ASmallTerminalGetsAMessageUntilItIsBigEnough) {
   WaitForRow(1, "the terminal must be at least 80x25");
   SendKeys("z");  // typed while the page cannot be seen: answers nothing
   std::system((tmux_ + "resize-window -x 80 -y 25").c_str());
-  Pane pane = WaitForRow(1, "┌──────────┐");
-  EXPECT_EQ(RowText(pane, 10), "Keys: 0");
+  WaitForScreen({.rows = {{1, "┌──────────┐"}, {10, "Keys: 0"}}});
   SendKeys("q");
-  WaitForText("EXIT=0");
+  WaitForScreen({.lines = {"EXIT=0"}});
 }
 
 TEST_F(TerminalConsole, ASignalGivesTheTerminalBack) {
@@ -284,9 +304,7 @@ TEST_F(TerminalConsole, ASignalGivesTheTerminalBack) {
   pidFile >> pid;
   ASSERT_GT(pid, 0);
   kill(pid, SIGTERM);
-  Pane pane = WaitForText("MODES:");
-  EXPECT_EQ(RowWith(pane, "EXIT="), "EXIT=143");
-  EXPECT_EQ(RowWith(pane, "MODES:"), "MODES: icanon echo");
+  WaitForScreen({.lines = {"EXIT=143", "MODES: icanon echo"}});
   EXPECT_FALSE(SessionFilesLeft());
 }
 

@@ -135,6 +135,46 @@ TEST_F(Cc1vkm, EscOnHastaStartsAgainEmpty) {
   EXPECT_FALSE(HasDataFile("XYZ.CSV"));
 }
 
+// The export notice stands on the selection screen while the spreadsheet name is typed; once the
+// name is given the screen as it was before the notice comes back, with the name in its field.
+TEST_F(Cc1vkm, TheExportNoticeStandsWhileTheNameIsAsked) {
+  BuildData(Kitchen);
+  EXPECT_EQ(Run("CC1VKM", "{Enter}{Enter}{Snap}{Enter}{Snap}Q{Enter}{Snap}"), 3);
+  const auto before = SnapWith(24, "Grupo para consulta.");
+  const auto asking = SnapsWith(24, "Nombre del archivo en excel.");
+  ASSERT_FALSE(asking.empty());
+  const auto& asked = asking.back();  // the notice ends with a snapshot of its own before it
+  const auto after = SnapWith(24, "Solo generar archivo de excel");
+
+  std::string line;
+  for (int i = 0; i < 30; ++i) line += "─";
+  const std::vector<std::string> notice = {
+      "┌" + line + "┐",
+      "│ El sistema creará el archivo │",
+      "│ en \\POS, y podrá importarlo  │",
+      "│ a EXCEL.                     │",
+      "└" + line + "┘",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    if (row >= 16 && row <= 20) {
+      EXPECT_EQ(ScreenCells(Row(asked, row), 47, 32), notice[static_cast<std::size_t>(row - 16)]);
+      EXPECT_EQ(ScreenCells(Row(asked, row), 1, 46), ScreenCells(Row(before, row), 1, 46));
+      EXPECT_EQ(ScreenCells(Row(asked, row), 79, 2), ScreenCells(Row(before, row), 79, 2));
+    } else if (row == 14) {  // the name's field
+      EXPECT_EQ(ScreenCells(Row(asked, row), 14, 10), "ConAna.CSV");
+      EXPECT_EQ(ScreenCells(Row(after, row), 14, 10), "Q     .CSV");
+      for (const auto* snap : {&asked, &after}) {
+        EXPECT_EQ(ScreenCells(Row(*snap, row), 1, 13), ScreenCells(Row(before, row), 1, 13));
+        EXPECT_EQ(ScreenCells(Row(*snap, row), 24, 57), ScreenCells(Row(before, row), 24, 57));
+      }
+    } else if (row != 24) {
+      EXPECT_EQ(Row(asked, row), Row(before, row));
+    }
+    if (row != 14 && row != 24) EXPECT_EQ(Row(after, row), Row(before, row));
+  }
+}
+
 TEST_F(Cc1vkm, F8HandsTheFieldPositionToThePickList) {
   BuildData(Kitchen);
   Run("CC1VKM", "{F8}{Esc}");

@@ -61,7 +61,7 @@ TEST_F(ShellOnTerminal, IntoTheCostingMenuAndBack) {
   ASSERT_EQ(Tmux("new-session -d -s shell -x 80 -y 25 \"" + command + "\""), 0);
   ASSERT_TRUE(WaitFor("SISTEMAS DE OPERACION")) << Pane();
   EXPECT_TRUE(WaitFor("15-Mar-2024")) << Pane();
-  EXPECT_NE(Pane().find("1) COSTOS"), std::string::npos);
+  EXPECT_TRUE(WaitFor("1) COSTOS")) << Pane();
 
   Tmux("send-keys -t shell 1");
   ASSERT_TRUE(WaitFor("SISTEMA DE COSTOS")) << Pane();

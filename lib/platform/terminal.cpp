@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* TooSmallMessage = "the terminal must be at least 80x25";
 constexpr int EscapeDelayMs = 25;
+// A read that waits for a key looks at the terminal's size this often.
+constexpr int SizeCheckMs = 250;
 
 // Text-mode colour order (blue is 1, red 4) to the terminal's (red is 1, blue 4).
 constexpr short TerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -167,7 +170,8 @@ class TerminalBackend final : public Backend {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
     for (;;) {
-      int timeout = -1;
+      // A wait without an end is a read of a little while, again and again.
+      int timeout = SizeCheckMs;
       if (milliseconds >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         timeout = left < 0 ? 0 : static_cast<int>(left);
@@ -177,13 +181,30 @@ class TerminalBackend final : public Backend {
         failedReads_ = 0;
         return read.key;
       }
-      if (read.state == Read::TimedOut && milliseconds >= 0) return std::nullopt;
-      if (read.state == Read::TimedOut) WaitAfterFailedRead();
+      if (read.state != Read::TimedOut) continue;
+      if (ShowAResizeNotSignalled()) continue;
+      if (milliseconds >= 0) return std::nullopt;
+      WaitAfterFailedRead();
     }
   }
 
-  // A blocking read that answers nothing: the terminal went away (hung up, input at its end) or
-  // a signal cut the read short. A lost terminal ends the program instead of spinning forever.
+  // A new size is announced by a signal, and one that comes just as a read begins is not seen
+  // before the next key (a terminal left too small would then never show the page again): the
+  // size is looked at whenever a read ends without a key, and a new one shows the page anew.
+  bool ShowAResizeNotSignalled() {
+    if (!active_) return false;
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    if (!is_term_resized(size.ws_row, size.ws_col)) return false;
+    resizeterm(size.ws_row, size.ws_col);
+    Invalidate();
+    Show(Page());
+    return true;
+  }
+
+  // A read of a wait without an end that answered nothing: its while passed, the terminal went
+  // away (hung up, input at its end) or a signal cut the read short. A lost terminal ends the
+  // program instead of spinning forever.
   void WaitAfterFailedRead() {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&input, 1, 0);

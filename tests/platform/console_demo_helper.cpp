@@ -1,7 +1,8 @@
 // A small program of the console tests: draws a box in colour, then shows the code of every key it
 // reads. "s" starts a copy of itself as a child on the same page, "f" ends it by a fault, "p"
 // polls INKEY$ until the next key comes, "q" ends it; the child shows its keys on row 21 and ends
-// on "x".
+// on "x". Started as "nowinch" it never gets the signal of a new terminal size.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,5 +103,12 @@ void Demo() {
 
 int main(int argc, char** argv) {
   const bool child = argc > 1 && std::string(argv[1]) == "child";
+  if (argc > 1 && std::string(argv[1]) == "nowinch") {
+    // The signal of a new terminal size never comes through, as when it comes at the wrong moment.
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, nullptr);
+  }
   return RunProgram(child ? Child : Demo);
 }

@@ -130,8 +130,10 @@ class TerminalConsole : public ::testing::Test {
 
   // Starts the helper in a pane of `columns` x `rows`; after it ends, the pane shows its exit
   // status and whether the terminal is back in its line mode with echo.
-  void Start(int columns, int rows, bool recordPid = false, const std::string& term = "tmux-256color") {
-    const std::string helper = VKM_BINARY_DIR "/test-helpers/console_demo_helper";
+  void Start(int columns, int rows, bool recordPid = false, const std::string& term = "tmux-256color",
+             const std::string& mode = "") {
+    const std::string helper =
+        std::string(VKM_BINARY_DIR "/test-helpers/console_demo_helper") + (mode.empty() ? "" : " " + mode);
     const std::string run = recordPid ? "sh -c " + Quoted("echo $$ > " + dir_ + "/pid; exec " + helper)
                                       : helper;
     const std::string script =
@@ -292,6 +294,17 @@ TEST_F(TerminalConsole, ASmallTerminalGetsAMessageUntilItIsBigEnough) {
   SendKeys("z");  // typed while the page cannot be seen: answers nothing
   std::system((tmux_ + "resize-window -x 80 -y 25").c_str());
   WaitForScreen({.rows = {{1, "┌──────────┐"}, {10, "Keys: 0"}}});
+  SendKeys("q");
+  WaitForScreen({.lines = {"EXIT=0"}});
+}
+
+// The signal of a new size can be lost (it comes just as a read begins): the size is looked at
+// while the program waits for a key, so the page still comes back.
+TEST_F(TerminalConsole, ATerminalMadeBigEnoughShowsThePageWithoutItsSignal) {
+  Start(60, 20, false, "tmux-256color", "nowinch");
+  WaitForRow(1, "the terminal must be at least 80x25");
+  std::system((tmux_ + "resize-window -x 80 -y 25").c_str());
+  WaitForScreen({.rows = {{1, "┌──────────┐"}, {10, "Keys: 0"}, {25, std::string(77, ' ') + "END"}}});
   SendKeys("q");
   WaitForScreen({.lines = {"EXIT=0"}});
 }

@@ -159,8 +159,8 @@ class TerminalConsole : public ::testing::Test {
     return shown;
   }
 
-  Pane WaitForRow(int row, const std::string& text) {
-    return WaitForScreen({.rows = {{row, text}}});
+  void WaitForRow(int row, const std::string& text) {
+    WaitForScreen({.rows = {{row, text}}});
   }
 
   // A state of the pane: rows with exactly these texts, lines of text on some row (where the
@@ -206,17 +206,17 @@ class TerminalConsole : public ::testing::Test {
   // Polls the pane until it shows the whole state: the terminal is drawn a piece at a time, so
   // one part of the state being there says nothing of the rest. When it never does, the test
   // fails with what differs.
-  Pane WaitForScreen(const Screen& screen) {
+  void WaitForScreen(const Screen& screen) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
       const Pane pane = Capture();
       const std::vector<std::string> differences = Differences(pane, screen);
-      if (differences.empty()) return pane;
+      if (differences.empty()) return;
       if (std::chrono::steady_clock::now() >= deadline) {
         std::string list;
         for (const std::string& difference : differences) list += "  " + difference + "\n";
         ADD_FAILURE() << "the pane never showed the state awaited:\n" << list << "it shows:\n" << Shown(pane);
-        return pane;
+        return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

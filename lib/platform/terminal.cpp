@@ -197,9 +197,13 @@ class TerminalBackend final : public Backend {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
     if (!is_term_resized(size.ws_row, size.ws_col)) return false;
     resizeterm(size.ws_row, size.ws_col);
+    ShowForNewSize();
+    return true;
+  }
+
+  void ShowForNewSize() {
     Invalidate();
     Show(Page());
-    return true;
   }
 
   // A read of a wait without an end that answered nothing: its while passed, the terminal went
@@ -349,8 +353,7 @@ class TerminalBackend final : public Backend {
     const int result = get_wch(&ch);
     if (result == ERR) return {Read::TimedOut, {}};
     if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-      Invalidate();
-      Show(Page());
+      ShowForNewSize();
       return {Read::Nothing, {}};
     }
     std::string key = result == KEY_CODE_YES ? FunctionKey(static_cast<int>(ch)) : CharacterKey(ch);

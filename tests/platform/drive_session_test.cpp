@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -375,10 +376,10 @@ TEST_F(DriveSessions, OnlyTheUsersOwnLeftoversGo) {
     fs::permissions(d.drive, fs::perms::owner_all);
     testing::WriteAll(d.drive / ".084BEN.VKM.sort-a1B2c3", "records");  // the user's own
     testing::WriteAll(d.drive / "LPTq7Zx9k", "");
-    const std::vector<std::string> foreign = {".notes.sort-backup", "LPTa1b2c3"};
+    const std::map<std::string, std::string> foreign = {{".notes.sort-backup", "their notes"}, {"LPTa1b2c3", ""}};
     std::set<std::string> expected = {".vkm-session"};
-    for (const std::string& name : foreign) {
-      testing::WriteAll(d.drive / name, name[0] == '.' ? "their notes" : "");
+    for (const auto& [name, bytes] : foreign) {
+      testing::WriteAll(d.drive / name, bytes);
       if (::chown((d.drive / name).c_str(), other, static_cast<gid_t>(-1)) == 0) {
         expected.insert(name);
       } else {
@@ -390,12 +391,12 @@ TEST_F(DriveSessions, OnlyTheUsersOwnLeftoversGo) {
     Session& session = Start("hold", d.settings);
     EXPECT_EQ(Line(session), "hold " + d.drive.string());
     EXPECT_EQ(Entries(d.drive), expected);
-    for (const std::string& name : foreign) {
+    for (const auto& [name, bytes] : foreign) {
       if (!expected.contains(name)) continue;
       struct stat st {};
       ASSERT_EQ(::lstat((d.drive / name).c_str(), &st), 0);
       EXPECT_EQ(st.st_uid, other) << name;
-      EXPECT_EQ(testing::ReadAll(d.drive / name), name[0] == '.' ? "their notes" : "") << name;
+      EXPECT_EQ(testing::ReadAll(d.drive / name), bytes) << name;
     }
     EXPECT_EQ(End(session), 0);
   }

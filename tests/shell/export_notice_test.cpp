@@ -2,7 +2,7 @@
 // it is drawn, so that the caller asks for the spreadsheet name under it.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,33 +17,28 @@ namespace {
 
 constexpr int Rows = 25, Columns = 80;
 
-struct Cell {
-  int character = ' ';
-  int attr = 0;
-  bool operator==(const Cell&) const = default;
-};
-using Page = std::array<Cell, Rows * Columns>;
-
-Cell& At(Page& page, int row, int column) {
-  return page[static_cast<std::size_t>((row - 1) * Columns + (column - 1))];
-}
+std::size_t At(int row, int column) { return static_cast<std::size_t>(((row - 1) * Columns + (column - 1)) * 2); }
 
 // The caller's screen: a character and a colour that change from cell to cell, so that any cell
 // the notice touches outside its box shows, and none of the notice's own cells can be mistaken
 // for it.
-Page CallerScreen() {
-  Page page;
+PageCells CallerScreen() {
+  PageCells page{};
   for (int row = 1; row <= Rows; ++row) {
     for (int column = 1; column <= Columns; ++column) {
-      At(page, row, column) = {'a' + (row * 3 + column) % 26, 0x80 | ((row + column) % 0x70)};
+      page[At(row, column)] = static_cast<std::uint8_t>('a' + (row * 3 + column) % 26);
+      page[At(row, column) + 1] = static_cast<std::uint8_t>(0x80 | ((row + column) % 0x70));
     }
   }
   return page;
 }
 
 // Writes a text (UTF-8) from (row, column) in one colour.
-void Put(Page& page, int row, int column, std::string_view text, int attr) {
-  for (const char c : ToCp437(text)) At(page, row, column++) = {static_cast<unsigned char>(c), attr};
+void Put(PageCells& page, int row, int column, std::string_view text, int attr) {
+  for (const char c : ToCp437(text)) {
+    page[At(row, column)] = static_cast<std::uint8_t>(c);
+    page[At(row, column++) + 1] = static_cast<std::uint8_t>(attr);
+  }
 }
 
 std::string Repeated(std::string_view text, int times) {
@@ -55,7 +50,7 @@ std::string Repeated(std::string_view text, int times) {
 // The caller's screen with the notice over it: a sunken box on rows 16-20, columns 47-78 (dark
 // top and left edges, light bottom and right ones), three lines of text in 15,7, "\POS" in blue
 // and "EXCEL" in red on grey.
-Page WithTheNotice(Page page) {
+PageCells WithTheNotice(PageCells page) {
   const int dark = Attr(0, 7), light = Attr(15, 7);
   Put(page, 16, 47, "┌" + Repeated("─", 30) + "┐", dark);
   for (int row = 17; row <= 19; ++row) {
@@ -72,22 +67,21 @@ Page WithTheNotice(Page page) {
   return page;
 }
 
-std::string CellText(const Cell& cell) {
+std::string CellText(const PageCells& page, std::size_t at) {
   char attr[8];
-  std::snprintf(attr, sizeof attr, "%02X", cell.attr);
-  return "\"" + FromCp437(std::string(1, static_cast<char>(cell.character))) + "\" in " + attr;
+  std::snprintf(attr, sizeof attr, "%02X", page[at + 1]);
+  return "\"" + FromCp437(std::string(1, static_cast<char>(page[at]))) + "\" in " + attr;
 }
 
 // Every cell in which the page differs from the one expected.
-std::string Differences(const PageCells& shown, const Page& expected) {
+std::string Differences(const PageCells& shown, const PageCells& expected) {
   std::string differences;
   for (int row = 1; row <= Rows; ++row) {
     for (int column = 1; column <= Columns; ++column) {
-      const std::size_t i = static_cast<std::size_t>((row - 1) * Columns + (column - 1));
-      const Cell cell{shown[i * 2], shown[i * 2 + 1]};
-      if (cell == expected[i]) continue;
+      const std::size_t at = At(row, column);
+      if (shown[at] == expected[at] && shown[at + 1] == expected[at + 1]) continue;
       differences += "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
-                     CellText(cell) + ", not " + CellText(expected[i]) + "\n";
+                     CellText(shown, at) + ", not " + CellText(expected, at) + "\n";
     }
   }
   return differences;
@@ -104,13 +98,7 @@ class ExportNotice : public HeadlessTest {
 TEST_F(ExportNotice, DrawnOverTheCallersScreenAndEndsWithoutAKey) {
   // The key typed ahead is still there for the caller after the notice.
   const Outcome outcome = Run("Z", [] {
-    const Page caller = CallerScreen();
-    PageCells cells{};
-    for (std::size_t i = 0; i < caller.size(); ++i) {
-      cells[i * 2] = static_cast<std::uint8_t>(caller[i].character);
-      cells[i * 2 + 1] = static_cast<std::uint8_t>(caller[i].attr);
-    }
-    RestorePage(cells);
+    RestorePage(CallerScreen());
     const int status = ChildStartStatus("\\TLQVKM4\\MEXVKM");
     return std::to_string(status) + " " + Inkey();
   });
